@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the plug-in (Release) and, with --install, copies the bundle into
+# ~/.vst3, where Linux VST3 hosts look for it.
+#   tools/build.sh [--install] [build-dir]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+install=0
+build="$root/build"
+for arg in "$@"; do
+    case "$arg" in
+        --install) install=1 ;;
+        *) build="$arg" ;;
+    esac
+done
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake --build "$build" --target Quorvel_VST3
+
+bundle="$build/plugin/Quorvel_artefacts/Release/VST3/Quorvel.vst3"
+echo "built: $bundle"
+
+if [ "$install" -eq 1 ]; then
+    mkdir -p "$HOME/.vst3"
+    rm -rf "$HOME/.vst3/Quorvel.vst3"
+    cp -R "$bundle" "$HOME/.vst3/"
+    echo "installed: $HOME/.vst3/Quorvel.vst3"
+fi
