@@ -1,0 +1,48 @@
+#include "HostSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace host
+{
+    juce::File bundle()
+    {
+        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QUORVEL_VST3", {});
+        return juce::File (fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (QUORVEL_DEFAULT_VST3));
+    }
+
+    juce::PluginDescription describe()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle().getFullPathName());
+
+        if (found.size() != 1)
+        {
+            ADD_FAILURE() << "expected one plug-in in " << bundle().getFullPathName() << ", found " << found.size();
+            return {};
+        }
+        return *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
+    {
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (describe(), sampleRate, blockSize, error);
+
+        if (instance == nullptr)
+            ADD_FAILURE() << "could not load " << bundle().getFullPathName() << ": " << error;
+
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (256) == name)
+                return p;
+
+        ADD_FAILURE() << "no parameter named " << name;
+        return nullptr;
+    }
+}
