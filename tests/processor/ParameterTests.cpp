@@ -1,0 +1,161 @@
+// The six parameter objects as the processor registers them, and the decibel
+// text of the two gains.
+#include "GainText.h"
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using reference::toBits;
+
+namespace
+{
+    // The gain of a decibel value, in double, rounded once to float.
+    float gainOf (double decibels) { return (float) std::pow (10.0, decibels / 20.0); }
+
+    // What the framework and the host call: the parameter through its base class.
+    juce::AudioProcessorParameter& hosted (juce::AudioParameterFloat* p) { return *p; }
+}
+
+TEST (Parameters, RegisteredInOrderWithTheirRangesDefaultsAndCategory)
+{
+    QuorvelAudioProcessor p;
+
+    struct Expected
+    {
+        juce::AudioParameterFloat* parameter;
+        const char* id;
+        const char* name;
+        const char* label;
+        std::uint32_t startBits, endBits;
+        float defaultValue;
+    };
+
+    const Expected expected[] = {
+        { p.intensityParam, "intensity", "Intensity", "", 0x3f800000u, 0x42480000u, 5.0f },
+        { p.mixParam, "mix", "Mix", "%", 0x00000000u, 0x3f800000u, 1.0f },
+        { p.modRateParam, "modRate", "Mod Rate", "Hz", 0x3dcccccdu, 0x43960000u, 3.0f },
+        { p.modDepthParam, "modDepth", "Mod Depth", "", 0x00000000u, 0x41a00000u, 0.0f },
+        { p.inGainParam, "inGain", "In Gain", "dB", 0x00000000u, toBits (reference::topGain), 1.0f },
+        { p.outGainParam, "outGain", "Out Gain", "dB", 0x00000000u, toBits (reference::topGain), 1.0f },
+    };
+
+    // The top of the gain range is just under 2: 10^0.3 rounded to float.
+    EXPECT_EQ (toBits (reference::topGain), 0x3fff64c1u);
+
+    const auto& registered = p.getParameters();
+    ASSERT_EQ (registered.size(), 6);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.id);
+        ASSERT_EQ (registered[i], e.parameter);
+
+        EXPECT_EQ (e.parameter->getParameterID(), e.id);
+        EXPECT_EQ (e.parameter->getName (100), e.name);
+        EXPECT_EQ (e.parameter->getLabel(), e.label);
+        EXPECT_EQ (e.parameter->getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_TRUE (e.parameter->isAutomatable());
+
+        const auto& range = e.parameter->range;
+        EXPECT_EQ (toBits (range.start), e.startBits);
+        EXPECT_EQ (toBits (range.end), e.endBits);
+        EXPECT_EQ (range.interval, 0.0f);
+        EXPECT_EQ (range.skew, 1.0f);
+        EXPECT_FALSE (range.symmetricSkew);
+
+        EXPECT_EQ (e.parameter->get(), e.defaultValue);
+        EXPECT_EQ (e.parameter->convertFrom0to1 (hosted (e.parameter).getDefaultValue()), e.defaultValue);
+    }
+}
+
+TEST (Parameters, AssignedValuesAreClampedAndTypedTextIsAPlainNumber)
+{
+    QuorvelAudioProcessor p;
+
+    *p.intensityParam = 0.0f;
+    EXPECT_EQ (p.intensityParam->get(), 1.0f);
+    *p.modRateParam = 400.0f;
+    EXPECT_EQ (p.modRateParam->get(), 300.0f);
+    *p.modDepthParam = -3.0f;
+    EXPECT_EQ (p.modDepthParam->get(), 0.0f);
+
+    struct Case
+    {
+        juce::AudioParameterFloat* parameter;
+        const char* typed;
+        float stored;
+    };
+
+    const Case cases[] = {
+        { p.inGainParam, "1", 1.0f },
+        { p.inGainParam, "-6", 0.0f },  // a linear factor, clamped; not decibels
+        { p.inGainParam, "2", reference::topGain },
+        { p.outGainParam, "0.5", 0.5f },
+        { p.mixParam, "50", 1.0f },     // a fraction despite its "%" label
+        { p.intensityParam, "twelve", 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.parameter->getParameterID()) + " <- " + c.typed);
+        c.parameter->setValueNotifyingHost (hosted (c.parameter).getValueForText (c.typed));
+        EXPECT_EQ (toBits (c.parameter->get()), toBits (c.stored));
+    }
+}
+
+TEST (GainText, DecibelsWithOneDecimalOrMinusInf)
+{
+    struct Case
+    {
+        const char* what;
+        float gain;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { "unity", 1.0f, "0.0" },
+        { "half", 0.5f, "-6.0" },
+        { "top of the range", reference::topGain, "6.0" },
+        { "one step below unity", std::nextafter (1.0f, 0.0f), "-0.0" },
+        { "0.04 dB down", gainOf (-0.04), "-0.0" },
+        { "0.06 dB down", gainOf (-0.06), "-0.1" },
+        { "+3 dB", gainOf (3.0), "3.0" },
+        { "-98.4 dB", gainOf (-98.4), "-98.4" },
+        { "-98.96 dB, the lowest text", gainOf (-98.96), "-99.0" },
+        { "-99.2 dB", gainOf (-99.2), "-INF" },
+        { "-100 dB", gainOf (-100.0), "-INF" },
+        { "-140 dB", gainOf (-140.0), "-INF" },
+        { "smallest positive float", std::numeric_limits<float>::denorm_min(), "-INF" },
+        { "zero", 0.0f, "-INF" },
+        { "negative zero", -0.0f, "-INF" },
+        { "negative", -0.5f, "-INF" },
+        { "not a number", std::numeric_limits<float>::quiet_NaN(), "-INF" },
+    };
+
+    for (const auto& c : cases)
+        for (int maximumLength : { 128, 1024, 0, 2 })
+            EXPECT_EQ (gainToDecibelText (c.gain, maximumLength), c.text) << c.what << ", length " << maximumLength;
+}
+
+TEST (GainText, IsTheTextOfBothGainParametersAtEveryLength)
+{
+    QuorvelAudioProcessor p;
+
+    for (auto* gain : { p.inGainParam, p.outGainParam })
+    {
+        SCOPED_TRACE (gain->getParameterID());
+        // Asked for two characters, the gain parameter still gives the whole text.
+        EXPECT_EQ (hosted (gain).getText (gain->convertTo0to1 (0.5f), 2), "-6.0");
+        EXPECT_EQ (hosted (gain).getText (0.0f, 2), "-INF");
+        EXPECT_EQ (hosted (gain).getText (1.0f, 128), "6.0");
+        EXPECT_EQ (gain->getCurrentValueAsText(), "0.0");
+    }
+
+    // The other four keep the framework's seven decimals, cut to the length asked.
+    EXPECT_EQ (hosted (p.modRateParam).getText (p.modRateParam->convertTo0to1 (3.0f), 128), "3.0000000");
+    EXPECT_EQ (hosted (p.modRateParam).getText (p.modRateParam->convertTo0to1 (3.0f), 3), "3.0");
+}

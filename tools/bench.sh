@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the processBlock benchmark (Release, in ./build like tools/test.sh) and
+# runs it. It prints Google Benchmark's table and then a summary: ns per stereo
+# sample pair and per mono sample, the real-time factor at 44.1 kHz, the bare
+# maths floor and the ratio of the two. Extra arguments go to the benchmark,
+# e.g. --benchmark_filter=Stereo. Pin it to one core for steadier figures:
+#   taskset -c 2 tools/bench.sh
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUORVEL_BENCH_BUILD:-$root/build}"
+export CCACHE_BASEDIR="$root"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCHMARKS=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" --target quorvel_bench
+
+exec "$build/bench/quorvel_bench" "$@"
