@@ -5,9 +5,10 @@
 #   tools/setup-windows.sh [PREFIX [SRC_CACHE]]
 #
 #   PREFIX     where the static Windows builds of libpng and libjpeg are
-#              installed (lib/, include/); default <repo>/build/mingw-deps
+#              installed (lib/, include/); default /opt/quorvel-mingw, where
+#              the toolchain file looks for them
 #   SRC_CACHE  where the Debian source packages are fetched, unpacked and
-#              built; default <repo>/build/mingw-src
+#              built; default /var/cache/quorvel-mingw-src
 #
 # Runs as root (apt-get) after 'apt-get update', non-interactively. Every
 # step is skipped when its result is already there, so running it again is
@@ -25,8 +26,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/.." && pwd)"
 toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 
-prefix="${1:-$repo/build/mingw-deps}"
-cache="${2:-$repo/build/mingw-src}"
+prefix="${1:-/opt/quorvel-mingw}"
+cache="${2:-/var/cache/quorvel-mingw-src}"
 mkdir -p "$prefix" "$cache"
 prefix="$(cd "$prefix" && pwd)"
 cache="$(cd "$cache" && pwd)"

@@ -10,11 +10,26 @@ namespace host
         return juce::File (fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (QUORVEL_DEFAULT_VST3));
     }
 
+    namespace
+    {
+        // What the host opens: the bundle itself, except on Windows, where
+        // JUCE's VST3 hosting wants the DLL inside the bundle.
+        juce::File hostedModule()
+        {
+            const auto file = bundle();
+           #if defined(_WIN32)
+            if (file.isDirectory())
+                return file.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (file.getFileName());
+           #endif
+            return file;
+        }
+    }
+
     juce::PluginDescription describe()
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle().getFullPathName());
+        format.findAllTypesForFile (found, hostedModule().getFullPathName());
 
         if (found.size() != 1)
         {
