@@ -17,7 +17,7 @@ packages=(
     juce-modules-source
     # tests, host tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils libx11-dev libxtst-dev
     valgrind
     # clang with its sanitizer and fuzzer runtimes
     clang libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "GainText.h"
+#include "PluginEditor.h"
 
 namespace
 {
@@ -111,8 +112,8 @@ bool QuorvelAudioProcessor::acceptsMidi() const { return false; }
 bool QuorvelAudioProcessor::producesMidi() const { return false; }
 bool QuorvelAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* QuorvelAudioProcessor::createEditor() { return nullptr; }
-bool QuorvelAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* QuorvelAudioProcessor::createEditor() { return new QuorvelAudioProcessorEditor (*this); }
+bool QuorvelAudioProcessor::hasEditor() const { return true; }
 
 int QuorvelAudioProcessor::getNumPrograms() { return 1; }
 int QuorvelAudioProcessor::getCurrentProgram() { return 0; }

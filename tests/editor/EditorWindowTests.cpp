@@ -1,0 +1,351 @@
+// The editor called directly, without a display: layout, stacking, the refresh
+// and the knob handlers. Rendering goes through createComponentSnapshot.
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+    using Control = QuorvelAudioProcessorEditor::Control;
+
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    struct EditorWindow : ::testing::Test
+    {
+        std::unique_ptr<QuorvelAudioProcessor> processor = std::make_unique<QuorvelAudioProcessor>();
+
+        std::unique_ptr<QuorvelAudioProcessorEditor> openEditor()
+        {
+            auto* created = processor->createEditor();
+            auto* editor = dynamic_cast<QuorvelAudioProcessorEditor*> (created);
+            EXPECT_NE (editor, nullptr);
+            return std::unique_ptr<QuorvelAudioProcessorEditor> (editor);
+        }
+
+        juce::AudioParameterFloat* params (int i)
+        {
+            juce::AudioParameterFloat* all[] = { processor->intensityParam, processor->mixParam, processor->modRateParam,
+                                                 processor->modDepthParam, processor->inGainParam, processor->outGainParam };
+            return all[i];
+        }
+    };
+
+    struct Row
+    {
+        juce::Slider QuorvelAudioProcessorEditor::* knob;
+        juce::Label QuorvelAudioProcessorEditor::* caption;
+        juce::Label QuorvelAudioProcessorEditor::* value;
+        juce::Rectangle<int> knobBounds, captionBounds, valueBounds;
+        const char* captionText;
+        double minimum, maximum, halfTravel;
+        const char* defaultReadout;
+    };
+
+    const Row rows[] = {
+        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityLabel, &QuorvelAudioProcessorEditor::intensityValueLabel,
+          { 442, 312, 46, 46 }, { 342, 348, 246, 46 }, { 402, 312, 246, 46 }, "INTENSITY", 1.0, 50.0, 6.0, "5.0" },
+        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixLabel, &QuorvelAudioProcessorEditor::mixValueLabel,
+          { 588, 312, 46, 46 }, { 488, 348, 246, 46 }, { 548, 312, 246, 46 }, "MIX", 0.0, 1.0, 0.5, "100%" },
+        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateLabel, &QuorvelAudioProcessorEditor::modRateValueLabel,
+          { 439, 422, 46, 46 }, { 339, 458, 246, 46 }, { 407, 422, 246, 46 }, "MOD RATE", 0.1, 300.0, 30.0, "3.0Hz" },
+        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthLabel, &QuorvelAudioProcessorEditor::modDepthValueLabel,
+          { 588, 422, 46, 46 }, { 488, 458, 246, 46 }, { 548, 422, 246, 46 }, "MOD DEPTH", 0.0, 20.0, 10.0, "0.0" },
+        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainLabel, &QuorvelAudioProcessorEditor::inGainValueLabel,
+          { 742, 312, 46, 46 }, { 642, 348, 246, 46 }, { 710, 312, 246, 46 }, "IN GAIN", -100.0, 6.0, -12.0, "0.0dB" },
+        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainLabel, &QuorvelAudioProcessorEditor::outGainValueLabel,
+          { 742, 422, 46, 46 }, { 642, 458, 246, 46 }, { 710, 422, 246, 46 }, "OUT GAIN", -100.0, 6.0, -12.0, "0.0dB" },
+    };
+}
+
+TEST_F (EditorWindow, ProcessorMakesANewEditorEachTime)
+{
+    EXPECT_TRUE (processor->hasEditor());
+    auto a = openEditor();
+    a.reset();
+    auto b = openEditor();
+    auto c = openEditor();
+    EXPECT_NE (b.get(), c.get());
+}
+
+TEST_F (EditorWindow, FixedSizeAndTheLayoutTable)
+{
+    auto e = openEditor();
+    EXPECT_EQ (e->getWidth(), 916);
+    EXPECT_EQ (e->getHeight(), 532);
+    EXPECT_FALSE (e->isResizable());
+
+    EXPECT_EQ (e->labelImage.getBounds(), juce::Rectangle<int> (25, 34, 349, 471));
+    EXPECT_EQ (e->graphImage.getBounds(), juce::Rectangle<int> (420, 28, 457, 241));
+    EXPECT_EQ (e->plasticWrapImage.getBounds(), juce::Rectangle<int> (0, 0, 916, 532));
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.captionText);
+        auto& knob = (*e).*r.knob;
+        auto& caption = (*e).*r.caption;
+        auto& value = (*e).*r.value;
+
+        EXPECT_EQ (knob.getBounds(), r.knobBounds);
+        EXPECT_EQ (caption.getBounds(), r.captionBounds);
+        EXPECT_EQ (value.getBounds(), r.valueBounds);
+        EXPECT_EQ (caption.getText(), r.captionText);
+        EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+        EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (knob.getMinimum(), r.minimum);
+        EXPECT_EQ (knob.getMaximum(), r.maximum);
+        EXPECT_EQ (knob.getInterval(), 0.0);
+        EXPECT_NEAR (knob.proportionOfLengthToValue (0.5), r.halfTravel, 1.0e-9);
+        EXPECT_EQ (&knob.getLookAndFeel(), &e->sliderLookAndFeel);
+        EXPECT_EQ (caption.findColour (juce::Label::textColourId), juce::Colour (0xFFFF401Eu));
+        EXPECT_EQ (value.findColour (juce::Label::textColourId), juce::Colour (0xFFFF401Eu));
+        EXPECT_EQ (caption.getJustificationType(), juce::Justification::centred);
+        EXPECT_EQ (value.getJustificationType(), juce::Justification::centred);
+    }
+
+    // The two gain read-outs reach 40 px past the window's right edge.
+    EXPECT_EQ (e->inGainValueLabel.getRight(), 956);
+    EXPECT_EQ (e->outGainValueLabel.getRight(), 956);
+
+    const auto before = e->intensitySlider.getBounds();
+    e->resized();
+    EXPECT_EQ (e->intensitySlider.getBounds(), before);
+}
+
+TEST_F (EditorWindow, GainKnobsReturnToZeroDecibelsOnDoubleClick)
+{
+    auto e = openEditor();
+    for (auto* knob : { &e->inGainSlider, &e->outGainSlider })
+    {
+        EXPECT_TRUE (knob->isDoubleClickReturnEnabled());
+        EXPECT_EQ (knob->getDoubleClickReturnValue(), 0.0);
+    }
+    for (auto* knob : { &e->intensitySlider, &e->mixSlider, &e->modRateSlider, &e->modDepthSlider })
+        EXPECT_FALSE (knob->isDoubleClickReturnEnabled());
+}
+
+TEST_F (EditorWindow, ChildrenStackInTheOrderTheyWereAdded)
+{
+    auto e = openEditor();
+    std::vector<juce::Component*> expected { &e->labelImage, &e->graphImage, &e->plasticWrapImage };
+    for (const auto& r : rows)
+    {
+        expected.push_back (&((*e).*r.caption));
+        expected.push_back (&((*e).*r.value));
+        expected.push_back (&((*e).*r.knob));
+    }
+
+    std::vector<juce::Component*> actual;
+    for (auto* child : e->getChildren())
+        if (child != nullptr && dynamic_cast<juce::Slider*> (child) == nullptr
+            && dynamic_cast<juce::Label*> (child) == nullptr && dynamic_cast<juce::ImageComponent*> (child) == nullptr)
+            continue;  // the framework's splash overlay
+        else
+            actual.push_back (child);
+
+    EXPECT_EQ (actual, expected);
+
+    // Every knob takes presses over its whole area, above the labels that overlap it.
+    e->setVisible (true);
+    for (const auto& r : rows)
+    {
+        auto& knob = (*e).*r.knob;
+        for (auto corner : { knob.getBounds().getTopLeft(), knob.getBounds().getBottomRight() - juce::Point<int> (1, 1),
+                             knob.getBounds().getCentre() })
+        {
+            // The framework's splash overlay may lie over the last knob's corner;
+            // none of our labels or pictures may.
+            auto* hit = e->getComponentAt (corner);
+            const bool ours = std::find (expected.begin(), expected.end(), hit) != expected.end();
+            if (ours)
+                EXPECT_EQ (hit, &knob) << r.captionText;
+            else
+                EXPECT_EQ (&r, &rows[5]) << r.captionText << " is covered by something else";
+        }
+    }
+}
+
+TEST_F (EditorWindow, FirstFrameShowsTheDefaults)
+{
+    auto e = openEditor();
+    for (const auto& r : rows)
+        EXPECT_EQ (((*e).*r.value).getText(), r.defaultReadout) << r.captionText;
+
+    EXPECT_EQ (e->intensitySlider.getValue(), 5.0);
+    EXPECT_EQ (e->mixSlider.getValue(), 1.0);
+    EXPECT_EQ (e->modRateSlider.getValue(), 3.0);
+    EXPECT_EQ (e->modDepthSlider.getValue(), 0.0);
+    EXPECT_EQ (e->inGainSlider.getValue(), 0.0);
+    EXPECT_EQ (e->outGainSlider.getValue(), 0.0);
+    EXPECT_FALSE (e->refreshAll);
+    EXPECT_TRUE (e->isTimerRunning());
+    EXPECT_EQ (e->getTimerInterval(), 16);
+}
+
+TEST (Readout, TextTable)
+{
+    struct Case
+    {
+        Control control;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { Control::intensity, 5.0, "5.0" },
+        { Control::intensity, 2.96, "3.0" },
+        { Control::intensity, 50.0, "50.0" },
+        { Control::mix, 1.0, "100%" },
+        { Control::mix, 0.5, "50%" },
+        { Control::mix, 0.0, "0%" },
+        { Control::mix, (double) 0.58f, "57%" },
+        { Control::mix, (double) 0.29f, "28%" },
+        { Control::mix, 0.999999, "99%" },
+        { Control::modRate, 3.0, "3.0Hz" },
+        { Control::modRate, (double) 0.1f, "0.1Hz" },
+        { Control::modRate, 300.0, "300.0Hz" },
+        { Control::modDepth, 0.0, "0.0" },
+        { Control::modDepth, 12.34, "12.3" },
+        { Control::inGain, 0.0, "0.0dB" },
+        { Control::inGain, -12.0, "-12.0dB" },
+        { Control::inGain, -99.0, "-99.0dB" },
+        { Control::inGain, -99.5, "-INF dB" },
+        { Control::inGain, -100.0, "-INF dB" },
+        { Control::outGain, -0.04, "-0.0dB" },
+        { Control::outGain, 6.0, "6.0dB" },
+        { Control::outGain, -99.04, "-INF dB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (QuorvelAudioProcessorEditor::readoutText (c.control, c.value), c.text)
+            << (int) c.control << " " << c.value;
+}
+
+TEST_F (EditorWindow, ConstructingTheEditorNotifiesNobody)
+{
+    Counter counter;
+    for (int i = 0; i < 6; ++i)
+        params (i)->addListener (&counter);
+
+    // Values away from the defaults, so the first refresh moves every knob.
+    *processor->intensityParam = 17.0f;
+    *processor->mixParam = 0.25f;
+    *processor->modRateParam = 44.0f;
+    *processor->modDepthParam = 3.0f;
+    *processor->inGainParam = 0.5f;
+    *processor->outGainParam = 1.5f;
+    counter.changes = 0;
+
+    auto e = openEditor();
+    e->timerCallback();
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_EQ (e->intensityValueLabel.getText(), "17.0");
+    EXPECT_EQ (e->mixValueLabel.getText(), "25%");
+    EXPECT_EQ (e->modRateValueLabel.getText(), "44.0Hz");
+    EXPECT_EQ (e->inGainValueLabel.getText(), "-6.0dB");
+    EXPECT_EQ (e->outGainValueLabel.getText(), "3.5dB");
+
+    for (int i = 0; i < 6; ++i)
+        params (i)->removeListener (&counter);
+}
+
+TEST_F (EditorWindow, AHostChangeReachesTheKnobAtTheNextTickWithoutRunningItsHandler)
+{
+    auto e = openEditor();
+    int handlerRuns = 0;
+    auto handler = e->modRateSlider.onValueChange;
+    e->modRateSlider.onValueChange = [&] { ++handlerRuns; handler(); };
+
+    Counter counter;
+    processor->modRateParam->addListener (&counter);
+    *processor->modRateParam = 120.0f;
+    EXPECT_EQ (counter.changes, 1);
+
+    EXPECT_EQ (e->modRateSlider.getValue(), 3.0);  // not before the tick
+    e->timerCallback();
+    EXPECT_EQ (e->modRateSlider.getValue(), 120.0);
+    EXPECT_EQ (e->modRateValueLabel.getText(), "120.0Hz");
+    EXPECT_EQ (handlerRuns, 0);
+    EXPECT_EQ (counter.changes, 1);  // the editor wrote nothing back
+
+    // A label a handler wrote stays while knob and parameter agree.
+    e->modRateValueLabel.setText ("kept", juce::dontSendNotification);
+    e->timerCallback();
+    EXPECT_EQ (e->modRateValueLabel.getText(), "kept");
+
+    processor->modRateParam->removeListener (&counter);
+}
+
+TEST_F (EditorWindow, TurningAKnobWritesItsParameterAndTellsTheHostOnce)
+{
+    auto e = openEditor();
+
+    struct Case
+    {
+        juce::Slider QuorvelAudioProcessorEditor::* knob;
+        juce::Label QuorvelAudioProcessorEditor::* label;
+        int parameter;
+        double knobValue;
+        float expected;
+        const char* readout;
+    };
+    const float topOfGain = (float) std::pow (10.0, 6.0 * 0.05);
+    const Case cases[] = {
+        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityValueLabel, 0, 12.3456789, 12.3456789f, "12.3" },
+        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixValueLabel, 1, 0.5, 0.5f, "50%" },
+        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateValueLabel, 2, 0.1, 0.1f, "0.1Hz" },
+        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthValueLabel, 3, 20.0, 20.0f, "20.0" },
+        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4, -100.0, 0.0f, "-INF dB" },
+        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4, 6.0, topOfGain, "6.0dB" },
+        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, -99.5, (float) std::pow (10.0, -99.5 * 0.05), "-INF dB" },
+        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, -99.0, (float) std::pow (10.0, -99.0 * 0.05), "-99.0dB" },
+        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, 0.0, 1.0f, "0.0dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.readout);
+        auto* parameter = params (c.parameter);
+        Counter counter;
+        parameter->addListener (&counter);
+
+        ((*e).*c.knob).setValue (c.knobValue, juce::sendNotificationSync);
+
+        EXPECT_EQ (parameter->get(), c.expected);
+        EXPECT_EQ (counter.changes, 1);
+        EXPECT_EQ (((*e).*c.label).getText(), c.readout);
+        parameter->removeListener (&counter);
+    }
+}
+
+TEST_F (EditorWindow, ARestoredStateShowsWithinOneTick)
+{
+    auto e = openEditor();
+
+    auto other = std::make_unique<QuorvelAudioProcessor>();
+    *other->intensityParam = 33.0f;
+    *other->mixParam = 0.75f;
+    *other->outGainParam = 0.5f;
+    juce::MemoryBlock state;
+    other->getStateInformation (state);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processor->processBlock (buffer, midi);
+
+    e->timerCallback();
+    EXPECT_EQ (e->intensitySlider.getValue(), 33.0);
+    EXPECT_EQ (e->intensityValueLabel.getText(), "33.0");
+    EXPECT_EQ (e->mixValueLabel.getText(), "75%");
+    EXPECT_EQ (e->outGainValueLabel.getText(), "-6.0dB");
+}

@@ -1,0 +1,109 @@
+#include "ScreenSupport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace screen
+{
+    namespace
+    {
+        struct Connection
+        {
+            Display* display = XOpenDisplay (nullptr);
+            ~Connection() { if (display != nullptr) XCloseDisplay (display); }
+        };
+
+        Display* display()
+        {
+            static Connection connection;
+            return connection.display;
+        }
+
+        void moveTo (juce::Point<int> p)
+        {
+            XTestFakeMotionEvent (display(), -1, p.x, p.y, CurrentTime);
+            XFlush (display());
+        }
+
+        void button (bool down)
+        {
+            XTestFakeButtonEvent (display(), 1, down ? True : False, CurrentTime);
+            XFlush (display());
+        }
+    }
+
+    void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    juce::Image grab (juce::Rectangle<int> area)
+    {
+        juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        Display* d = display();
+        if (d == nullptr)
+            return result;
+
+        XSync (d, False);
+        XImage* x = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(),
+                               (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+        if (x == nullptr)
+            return result;
+
+        juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int xx = 0; xx < area.getWidth(); ++xx)
+            {
+                const auto p = XGetPixel (x, xx, y);
+                pixels.setPixelColour (xx, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
+                                                            (juce::uint8) ((p >> 8) & 0xff),
+                                                            (juce::uint8) (p & 0xff)));
+            }
+        XDestroyImage (x);
+        return result;
+    }
+
+    juce::File save (const juce::Image& image, const juce::String& name)
+    {
+        const juce::File folder (QUORVEL_ARTEFACTS_DIR);
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return file;
+    }
+
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps, int millisecondsPerStep)
+    {
+        moveTo (from);
+        pump (millisecondsPerStep);
+        button (true);
+        pump (millisecondsPerStep);
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            moveTo (from + (to - from) * i / steps);
+            pump (millisecondsPerStep);
+        }
+
+        button (false);
+        pump (millisecondsPerStep);
+    }
+
+    void doubleClick (juce::Point<int> at)
+    {
+        moveTo (at);
+        pump (50);
+        button (true);
+        button (false);
+        pump (40);
+        button (true);
+        button (false);
+        pump (100);
+    }
+}
