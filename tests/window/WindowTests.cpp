@@ -195,3 +195,39 @@ TEST (Window, TheCurveMovesWhileAudioRunsAndNothingElseDoes)
     EXPECT_TRUE (plotArea.expanded (2).contains (changed))
         << "changed pixels span " << changed.toString() << ", plot area " << plotArea.toString();
 }
+
+// The module loaded, its window opened (so its fonts and pictures are made and
+// drawn), closed and the module unloaded, twenty times in one process. JUCE's
+// VST3 hosting keeps opened modules until its own shutdown step, which is run
+// here to unload the module each time.
+TEST (Window, ModuleWithItsWindowLoadsAndUnloadsTwentyTimes)
+{
+    const auto moduleName = host::bundle().getFileNameWithoutExtension() + ".so";
+    const auto moduleIsMapped = [&moduleName]
+    {
+        juce::StringArray maps;
+        juce::File ("/proc/self/maps").readLines (maps);
+        for (const auto& line : maps)
+            if (line.endsWith ("/" + moduleName))
+                return true;
+        return false;
+    };
+
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        {
+            auto plugin = host::load();
+            ASSERT_NE (plugin, nullptr) << "cycle " << cycle;
+            plugin->prepareToPlay (44100.0, 512);
+            {
+                ShownEditor shown (*plugin);
+                ASSERT_NE (shown.editor, nullptr) << "cycle " << cycle;
+                screen::pump (120);
+            }
+            plugin->releaseResources();
+        }
+        screen::pump (20);
+        juce::DeletedAtShutdown::deleteAll();
+        ASSERT_FALSE (moduleIsMapped()) << "the module stayed mapped after cycle " << cycle;
+    }
+}
