@@ -11,10 +11,9 @@
 # Left out of step 1, because they cannot run under ASan:
 #  - the valgrind leak check (label "leaks"): valgrind and ASan exclude each
 #    other; LeakSanitizer covers the same ground here;
-#  - the malloc-counting realtime check (label "realtime"): it replaces malloc,
-#    free, new and delete, which ASan must own;
 #  - Ardour's VST3 scanner: a foreign, uninstrumented program cannot load a
 #    module that needs the ASan runtime.
+# (The malloc-counting realtime check skips itself: ASan owns the allocator.)
 #
 # -O1 keeps the instrumented code fast enough for the audio tests and the
 # fuzzer. JUCE links the module with --no-undefined, so everything is linked
@@ -63,7 +62,7 @@ quorvel_sanitizer_stage() {
     local -x UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
     local failed_before=$failed
-    run_ctest "$dir" -LE 'leaks|realtime' -E '^ArdourScanner\.'
+    run_ctest "$dir" -LE leaks -E '^ArdourScanner\.'
     local ok=$(( failed == failed_before ))
     echo "-- sanitizer tests done: $((SECONDS - started)) s"
 
