@@ -74,12 +74,13 @@ int main (int argc, char** argv)
         for (int f = 0; check && f < frames; ++f)
         {
             setFrameState (processor, f);
-            reference.push_back (renderPlainWindow (*editor));
+            reference.push_back (renderPlainWindow (*editor, 1.0f, juce::Image::RGB));
         }
 
         std::vector<double> ms;
         int differing = 0;
-        juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        // An ordinary (not see-through) window's back buffer is RGB.
+        juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
         for (int f = 0; f < frames; ++f)
         {
             setFrameState (processor, f);

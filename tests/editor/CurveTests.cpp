@@ -185,8 +185,12 @@ TEST_F (WindowDrawing, FirstCurveIsDriveFiveWithAnEvenBlendThroughTheCentre)
     // Input zero lies half-way across the area, at its centre line, 120 px below its top.
     const float middle = (float) area.getX() + (float) area.getWidth() / 2.0f;
     for (const auto& s : drawn)
+    {
         if (s.start.x <= middle && middle <= s.end.x)
+        {
             EXPECT_NEAR ((s.start.y + s.end.y) / 2.0f, (float) (area.getY() + 120), 0.5f);
+        }
+    }
 
     // ...which is where the grid picture's central lines fall.
     juce::Image grid (juce::Image::ARGB, 916, 532, true, juce::SoftwareImageType());
@@ -309,15 +313,17 @@ TEST_F (WindowDrawing, KeptDrawingsGiveExactlyThePixelsOfThePlainDrawing)
 {
     // The window keeps its pictures and its backdrop drawn between repaints; at
     // any device scale every frame must equal the plain drawing of the same state.
-    for (float scale : { 1.0f, 2.0f, 1.5f })
-    {
-        for (int frame = 0; frame < 3; ++frame)
-        {
-            setRecord (5.0f + (float) frame, 3.0f, 0.1f * (float) frame, 0.8f - 0.3f * (float) frame);
-            const auto expected = renderPlainWindow (*editor, scale);
-            EXPECT_TRUE (samePixels (renderWindow (*editor, scale), expected)) << "scale " << scale << ", frame " << frame;
-        }
-    }
+    // A window's back buffer is RGB for an ordinary window and ARGB for a
+    // see-through one.
+    for (auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (float scale : { 1.0f, 2.0f, 1.5f })
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                setRecord (5.0f + (float) frame, 3.0f, 0.1f * (float) frame, 0.8f - 0.3f * (float) frame);
+                const auto expected = renderPlainWindow (*editor, scale, format);
+                EXPECT_TRUE (samePixels (renderWindow (*editor, scale, format), expected))
+                    << "format " << (int) format << ", scale " << scale << ", frame " << frame;
+            }
 
     // A value label moved: its box moves with it on the next paint.
     editor->mixValueLabel.setTopLeftPosition (500, 200);

@@ -6,9 +6,10 @@
 
 #include "PluginEditor.h"
 
-inline juce::Image renderPlainWindow (QuorvelAudioProcessorEditor& editor, float scale = 1.0f)
+inline juce::Image renderPlainWindow (QuorvelAudioProcessorEditor& editor, float scale = 1.0f,
+                                      juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * scale),
+    juce::Image image (format, juce::roundToInt ((float) editor.getWidth() * scale),
                        juce::roundToInt ((float) editor.getHeight() * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
@@ -42,9 +43,10 @@ inline juce::Image renderPlainWindow (QuorvelAudioProcessorEditor& editor, float
 }
 
 // The window as the framework draws it: the editor with all its children.
-inline juce::Image renderWindow (QuorvelAudioProcessorEditor& editor, float scale = 1.0f)
+inline juce::Image renderWindow (QuorvelAudioProcessorEditor& editor, float scale = 1.0f,
+                                 juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * scale),
+    juce::Image image (format, juce::roundToInt ((float) editor.getWidth() * scale),
                        juce::roundToInt ((float) editor.getHeight() * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
