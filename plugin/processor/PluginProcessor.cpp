@@ -89,21 +89,26 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     float* left = buffer.getWritePointer (0);
     float* right = ins >= 2 ? buffer.getWritePointer (ins - 1) : nullptr;
-    ShaperState* s = shaper;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The block goes to the core in runs of at most shaperMaxBlockLength samples,
+    // each with its six per-sample parameter values (on the stack: nothing is
+    // allocated here). The smoothers hand out a run's values at once; each value
+    // is the one getNextValue would have given for that sample.
+    ShaperBlockParameters values;
+    Smoother* const smoothers[] = { &smoothedIntensity, &smoothedMix, &smoothedModRate,
+                                    &smoothedModDepth, &smoothedInGain, &smoothedOutGain };
+    float* const valueArrays[] = { values.baseDrive, values.wetMix, values.lfoRate,
+                                   values.lfoDepth, values.inputGain, values.outputGain };
+
+    for (int start = 0; start < numSamples; start += shaperMaxBlockLength)
     {
-        s->baseDrive.store (smoothedIntensity.getNextValue(), std::memory_order_relaxed);
-        s->wetMix = smoothedMix.getNextValue();
-        s->lfoRate = smoothedModRate.getNextValue();
-        s->lfoDepth.store (smoothedModDepth.getNextValue(), std::memory_order_relaxed);
-        s->inputGain = smoothedInGain.getNextValue();
-        s->outputGain = smoothedOutGain.getNextValue();
+        const int length = juce::jmin (shaperMaxBlockLength, numSamples - start);
+        Smoother::takeValues (smoothers, valueArrays, length);
 
         if (right != nullptr)
-            shaperProcessStereo (s, left + i, right + i, left + i, right + i);
+            shaperProcessStereoBlock (shaper, values, left + start, right + start, left + start, right + start, length);
         else
-            shaperProcessMono (s, left + i, left + i);
+            shaperProcessMonoBlock (shaper, values, left + start, left + start, length);
     }
 }
 

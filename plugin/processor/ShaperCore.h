@@ -1,8 +1,10 @@
 // The shaper's DSP core: two plain records and the free functions that run them.
 //
-// Nothing here knows about JUCE. The processor owns one ShaperState, copies the
-// smoothed parameter values into it for every sample and calls the mono or the
-// stereo step; the editor reads four atomic fields to draw the transfer curve.
+// Nothing here knows about JUCE. The processor owns one ShaperState and hands
+// it the smoothed parameter values of every sample; it runs its blocks through
+// the block functions, which give exactly what storing the values and calling
+// the mono or the stereo step once per sample gives. The editor reads four
+// atomic fields to draw the transfer curve.
 //
 // Arithmetic is single precision in exactly the order and grouping written in
 // ShaperCore.cpp, with double precision only where the code says so. The file is
@@ -61,6 +63,50 @@ void shaperWet (const ShaperState* state, float phase, float blend, const float*
 
 float sineShape (float a, float b);
 float tanhShape (float a, float b);
+
+// Block processing: the mono and stereo steps over a run of samples, for
+// callers that have the parameter copies for every sample at hand.
+//
+// The result is the same, bit for bit, as storing each sample's six values into
+// the record and calling shaperProcessMono / shaperProcessStereo once per
+// sample: the same arithmetic in the same order within each sample, the
+// follower and the oscillator carried from sample to sample. Only the order in
+// which the work of different samples is done changes (ShaperCore.cpp has the
+// passes): the oscillator sines of the whole run come first, then the curve
+// sines and tanhs, which no longer wait for them nor for one another, and the
+// plain arithmetic runs over whole arrays.
+//
+// The record is left as the per-sample steps leave it: the six copies hold the
+// last sample's values, rms, the follower and lfoPhase carry on from the last
+// sample. The four fields the editor reads (baseDrive, lfoDepth, blend,
+// lfoPhase) are still stored once per sample, each on its own as the run goes
+// along; a reader may see them from different samples, as it may anyway.
+//
+// A run is at most shaperMaxBlockLength samples (the caller cuts longer blocks);
+// numSamples may be 0 (nothing happens). The input and output arrays may be the
+// same (in place) but must not overlap otherwise; the left and right outputs
+// must be different arrays. Scratch space is on the stack (13 kilobytes for
+// stereo); nothing is allocated and nothing but sinf, tanhf and the square root
+// is called.
+inline constexpr int shaperMaxBlockLength = 256;
+
+// Each sample's values of the six parameter copies, index 0 for the first sample
+// of the run.
+struct ShaperBlockParameters
+{
+    float baseDrive[shaperMaxBlockLength];
+    float wetMix[shaperMaxBlockLength];
+    float lfoRate[shaperMaxBlockLength];
+    float lfoDepth[shaperMaxBlockLength];
+    float inputGain[shaperMaxBlockLength];
+    float outputGain[shaperMaxBlockLength];
+};
+
+void shaperProcessMonoBlock (ShaperState* state, const ShaperBlockParameters& parameters,
+                             const float* input, float* output, int numSamples);
+void shaperProcessStereoBlock (ShaperState* state, const ShaperBlockParameters& parameters,
+                               const float* inputLeft, const float* inputRight,
+                               float* outputLeft, float* outputRight, int numSamples);
 
 // The oscillator's value at a phase in cycles: sinf of the phase times 2 pi,
 // the product taken in double and rounded to float before the sine.
