@@ -3,22 +3,30 @@
 //
 //   processBlock, stereo and mono: 512-sample blocks of a sine and noise mixture,
 //   all six parameters moved before every block so that every smoother ramps.
+//   Only the processBlock call is timed: setting the parameters and refilling
+//   the buffer between blocks are the host's work.
 //
 //   the floor: per stereo pair the three sinf (oscillator and two curves), two
 //   tanhf and one sqrtf that a stereo step needs, on exactly the arguments the
 //   shaper uses for the same input and parameter moves (recorded beforehand
 //   with the reference model), summed so that none can be dropped. Mono: two
-//   sinf, one tanhf, one sqrtf.
+//   sinf, one tanhf, one sqrtf. The same calls run in two orders: pair by pair,
+//   and grouped (a block's oscillator sines first, then its curve calls pair by
+//   pair, then its roots). The grouped order is usually the cheaper one, as it
+//   lets neighbouring calls overlap and keeps each kind of call's branches
+//   together; the floor is whichever is cheaper in the run.
 //
 // After the usual table it prints a summary: ns per stereo pair and per mono
-// sample, the real-time factor at 44.1 kHz, the floor and the ratio. Each figure
-// is the fastest of nine repetitions, interleaved with the others'.
+// sample, the real-time factor at 44.1 kHz, the floors and the ratios. Each
+// figure is the fastest of the repetitions, interleaved with the others'; the
+// median of the repetitions is printed beside it as a measure of the spread.
 #include "PluginProcessor.h"
 #include "ReferenceProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -90,7 +98,10 @@ namespace
             if (stereo)
                 buffer.copyFrom (1, 0, inputRight().data() + b * blockSize, blockSize);
 
+            const auto start = std::chrono::steady_clock::now();
             p.processBlock (buffer, midi);
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime (std::chrono::duration<double> (end - start).count());
             benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
         }
 
@@ -154,9 +165,21 @@ namespace
         return a;
     }
 
+    // Recorded once per layout, for all the floors.
+    const Arguments& recorded (bool stereo)
+    {
+        if (stereo)
+        {
+            static const Arguments a = recordArguments (true);
+            return a;
+        }
+        static const Arguments a = recordArguments (false);
+        return a;
+    }
+
     void BM_MathsFloorStereo (benchmark::State& state)
     {
-        static const Arguments a = recordArguments (true);
+        const Arguments& a = recorded (true);
         int block = 0;
 
         for (auto _ : state)
@@ -180,7 +203,7 @@ namespace
     // printed to show how much of the gap that dependency alone explains.
     void BM_MathsChainedStereo (benchmark::State& state)
     {
-        static const Arguments a = recordArguments (true);
+        const Arguments& a = recorded (true);
         int block = 0;
 
         for (auto _ : state)
@@ -201,7 +224,7 @@ namespace
 
     void BM_MathsFloorMono (benchmark::State& state)
     {
-        static const Arguments a = recordArguments (false);
+        const Arguments& a = recorded (false);
         int block = 0;
 
         for (auto _ : state)
@@ -217,37 +240,85 @@ namespace
         state.SetItemsProcessed (state.iterations() * blockSize);
     }
 
-    // Keeps the fastest of each benchmark's repetitions, in ns per block: on a
-    // shared machine the least disturbed run is the best estimate.
+    // The same calls on the same arguments, grouped by block: the oscillator
+    // sines, then the curve calls pair by pair, then the roots.
+    void floorGrouped (benchmark::State& state, bool stereo)
+    {
+        const Arguments& a = recorded (stereo);
+        int block = 0;
+
+        for (auto _ : state)
+        {
+            const size_t from = (size_t) (block++ % numBlocks) * blockSize;
+            float oscillator = 0.0f, curves = 0.0f, roots = 0.0f;
+            for (size_t i = from; i < from + blockSize; ++i)
+                oscillator += std::sin (a.oscillator[i]);
+            if (stereo)
+            {
+                for (size_t i = from; i < from + blockSize; ++i)
+                {
+                    const float l = a.left[i], r = a.right[i];
+                    curves += std::sin (l) + std::tanh (l) + std::sin (r) + std::tanh (r);
+                }
+            }
+            else
+            {
+                for (size_t i = from; i < from + blockSize; ++i)
+                    curves += std::sin (a.left[i]) + std::tanh (a.left[i]);
+            }
+            for (size_t i = from; i < from + blockSize; ++i)
+                roots += std::sqrt (a.meanSquare[i]);
+            benchmark::DoNotOptimize (oscillator + curves + roots);
+        }
+
+        state.SetItemsProcessed (state.iterations() * blockSize);
+    }
+
+    void BM_MathsFloorStereoGrouped (benchmark::State& state) { floorGrouped (state, true); }
+    void BM_MathsFloorMonoGrouped (benchmark::State& state)   { floorGrouped (state, false); }
+
+    // Keeps the fastest and the median of each benchmark's repetitions, in ns
+    // per block: on a shared machine the least disturbed run is the best
+    // estimate, and the distance to the median shows how disturbed the others were.
     class SummaryReporter : public benchmark::ConsoleReporter
     {
     public:
-        std::map<std::string, double> best;
+        std::map<std::string, double> best, median;
 
         SummaryReporter() : ConsoleReporter (isatty (fileno (stdout)) ? OO_ColorTabular : OO_Tabular) {}
 
         void ReportRuns (const std::vector<Run>& runs) override
         {
             for (const auto& run : runs)
-                if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && ! run.error_occurred)
+            {
+                if (run.run_type != Run::RT_Aggregate || run.error_occurred)
+                    continue;
+                if (run.aggregate_name == "min")
                     best[run.run_name.function_name] = run.GetAdjustedRealTime();
+                else if (run.aggregate_name == "median")
+                    median[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
             ConsoleReporter::ReportRuns (runs);
         }
     };
 
     double fastest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
 
+    constexpr int repetitions = 15;
+
     void repeated (benchmark::internal::Benchmark* b)
     {
-        b->Repetitions (9)->ReportAggregatesOnly (true)->ComputeStatistics ("min", fastest);
+        b->Repetitions (repetitions)->MinTime (0.2)->ReportAggregatesOnly (true)->ComputeStatistics ("min", fastest);
     }
 }
 
-BENCHMARK (BM_ProcessBlockStereo)->Apply (repeated);
-BENCHMARK (BM_ProcessBlockMono)->Apply (repeated);
+BENCHMARK (BM_ProcessBlockStereo)->Apply (repeated)->UseManualTime();
+BENCHMARK (BM_ProcessBlockMono)->Apply (repeated)->UseManualTime();
 BENCHMARK (BM_MathsFloorStereo)->Apply (repeated);
+BENCHMARK (BM_MathsFloorStereoGrouped)->Apply (repeated);
 BENCHMARK (BM_MathsChainedStereo)->Apply (repeated);
 BENCHMARK (BM_MathsFloorMono)->Apply (repeated);
+BENCHMARK (BM_MathsFloorMonoGrouped)->Apply (repeated);
 
 int main (int argc, char** argv)
 {
@@ -267,34 +338,59 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    auto perItem = [&] (const char* name) -> double
+    auto perItem = [&] (const std::map<std::string, double>& from, const char* name) -> double
     {
-        const auto found = reporter.best.find (name);
-        return found == reporter.best.end() ? 0.0 : found->second / blockSize;
+        const auto found = from.find (name);
+        return found == from.end() ? 0.0 : found->second / blockSize;
     };
 
-    const double stereo = perItem ("BM_ProcessBlockStereo");
-    const double mono = perItem ("BM_ProcessBlockMono");
-    const double floorStereo = perItem ("BM_MathsFloorStereo");
-    const double floorMono = perItem ("BM_MathsFloorMono");
-    const double chained = perItem ("BM_MathsChainedStereo");
+    // A line per figure: the fastest repetition and, in brackets, the median.
+    struct Figure
+    {
+        double best, median;
+        bool valid() const { return best > 0.0; }
+    };
+    auto figure = [&] (const char* name) { return Figure { perItem (reporter.best, name), perItem (reporter.median, name) }; };
+    auto lower = [] (Figure a, Figure b)
+    {
+        if (! a.valid()) return b;
+        if (! b.valid()) return a;
+        return Figure { std::min (a.best, b.best), std::min (a.median, b.median) };
+    };
 
-    std::printf ("\nSummary (best of 9 interleaved runs; %d-sample blocks, all six parameters moving every block)\n", blockSize);
-    if (stereo > 0.0)
-        std::printf ("  processBlock stereo   %7.2f ns per sample pair   real-time factor at 44.1 kHz: %.0fx\n",
-                     stereo, 1.0e9 / (stereo * 44100.0));
-    if (mono > 0.0)
-        std::printf ("  processBlock mono     %7.2f ns per sample        real-time factor at 44.1 kHz: %.0fx\n",
-                     mono, 1.0e9 / (mono * 44100.0));
-    if (floorStereo > 0.0)
-        std::printf ("  maths floor stereo    %7.2f ns per pair (3 sinf, 2 tanhf, 1 sqrtf)\n", floorStereo);
-    if (chained > 0.0)
-        std::printf ("  the same, chained     %7.2f ns per pair (curve arguments wait for the oscillator sine)\n", chained);
-    if (floorMono > 0.0)
-        std::printf ("  maths floor mono      %7.2f ns per sample (2 sinf, 1 tanhf, 1 sqrtf)\n", floorMono);
-    if (stereo > 0.0 && floorStereo > 0.0)
-        std::printf ("  stereo / floor        %7.3f   (target: at most 1.10)\n", stereo / floorStereo);
-    if (mono > 0.0 && floorMono > 0.0)
-        std::printf ("  mono / floor          %7.3f\n", mono / floorMono);
+    const Figure stereo = figure ("BM_ProcessBlockStereo");
+    const Figure mono = figure ("BM_ProcessBlockMono");
+    const Figure pairStereo = figure ("BM_MathsFloorStereo"), groupedStereo = figure ("BM_MathsFloorStereoGrouped");
+    const Figure pairMono = figure ("BM_MathsFloorMono"), groupedMono = figure ("BM_MathsFloorMonoGrouped");
+    const Figure chained = figure ("BM_MathsChainedStereo");
+    const Figure floorStereo = lower (pairStereo, groupedStereo), floorMono = lower (pairMono, groupedMono);
+
+    std::printf ("\nSummary (%d-sample blocks, all six parameters moving every block; fastest of %d interleaved "
+                 "repetitions, median in brackets)\n", blockSize, repetitions);
+    if (stereo.valid())
+        std::printf ("  processBlock stereo      %7.2f ns per sample pair (%6.2f)   real-time factor at 44.1 kHz: %.0fx\n",
+                     stereo.best, stereo.median, 1.0e9 / (stereo.best * 44100.0));
+    if (mono.valid())
+        std::printf ("  processBlock mono        %7.2f ns per sample      (%6.2f)   real-time factor at 44.1 kHz: %.0fx\n",
+                     mono.best, mono.median, 1.0e9 / (mono.best * 44100.0));
+    if (pairStereo.valid())
+        std::printf ("  maths stereo, by pair    %7.2f ns per pair (%6.2f)   3 sinf, 2 tanhf, 1 sqrtf\n", pairStereo.best, pairStereo.median);
+    if (groupedStereo.valid())
+        std::printf ("  maths stereo, grouped    %7.2f ns per pair (%6.2f)   the same calls, a block's oscillator sines first\n",
+                     groupedStereo.best, groupedStereo.median);
+    if (chained.valid())
+        std::printf ("  maths stereo, chained    %7.2f ns per pair (%6.2f)   curve arguments wait for the oscillator sine\n",
+                     chained.best, chained.median);
+    if (pairMono.valid())
+        std::printf ("  maths mono, by sample    %7.2f ns per sample (%6.2f)   2 sinf, 1 tanhf, 1 sqrtf\n", pairMono.best, pairMono.median);
+    if (groupedMono.valid())
+        std::printf ("  maths mono, grouped      %7.2f ns per sample (%6.2f)\n", groupedMono.best, groupedMono.median);
+    if (stereo.valid() && floorStereo.valid())
+        std::printf ("  stereo / floor           %7.3f (%.3f)   floor: the cheaper order; target: at most 1.10\n",
+                     stereo.best / floorStereo.best, stereo.median / floorStereo.median);
+    if (stereo.valid() && pairStereo.valid())
+        std::printf ("  stereo / floor by pair   %7.3f (%.3f)\n", stereo.best / pairStereo.best, stereo.median / pairStereo.median);
+    if (mono.valid() && floorMono.valid())
+        std::printf ("  mono / floor             %7.3f (%.3f)\n", mono.best / floorMono.best, mono.median / floorMono.median);
     return 0;
 }
