@@ -1,6 +1,7 @@
 // The shaper core against exact values and against the reference model.
 #include "ShaperCore.h"
 #include "ReferenceShaper.h"
+#include "ShaperHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@ using reference::toBits;
 
 namespace
 {
-    struct ShaperDeleter
-    {
-        void operator() (ShaperState* s) const { shaperDestroy (s); }
-    };
-    using ShaperPtr = std::unique_ptr<ShaperState, ShaperDeleter>;
-
-    ShaperPtr makeShaper()
-    {
-        ShaperState* raw = nullptr;
-        ShaperState* returned = shaperCreate (&raw);
-        EXPECT_EQ (raw, returned);
-        shaperInit (raw);
-        return ShaperPtr (raw);
-    }
-
     float phaseOf (const ShaperState& s) { return s.lfoPhase.load(); }
     float blendOf (const ShaperState& s) { return s.blend.load(); }
 
@@ -81,6 +67,14 @@ TEST (Follower, StepIsTheWrittenFormulaAndReturnsOne)
 
 TEST (Shaper, InitialRecordValues)
 {
+    // shaperCreate both returns the new record and stores it through its argument.
+    ShaperState* stored = nullptr;
+    ShaperState* returned = shaperCreate (&stored);
+    ASSERT_NE (returned, nullptr);
+    EXPECT_EQ (stored, returned);
+    shaperInit (stored);
+    shaperDestroy (stored);
+
     auto s = makeShaper();
 
     EXPECT_EQ (s->wetMix, 1.0f);

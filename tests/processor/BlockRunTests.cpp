@@ -8,6 +8,7 @@
 // and processBlock with block sizes on both sides of the core's run length
 // against the reference model, parameters moving mid-ramp.
 #include "ProcessorRig.h"
+#include "ShaperHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,6 @@ using reference::toBits;
 
 namespace
 {
-    struct ShaperDeleter
-    {
-        void operator() (ShaperState* s) const { shaperDestroy (s); }
-    };
-    using ShaperPtr = std::unique_ptr<ShaperState, ShaperDeleter>;
-
-    ShaperPtr makeShaper()
-    {
-        ShaperState* s = nullptr;
-        shaperCreate (&s);
-        shaperInit (s);
-        return ShaperPtr (s);
-    }
-
     // Every field of a record and its follower, as bits.
     std::array<std::uint32_t, 12> fieldsOf (const ShaperState& s)
     {

@@ -16,6 +16,16 @@
 
 namespace rig
 {
+    // A processor made the way the framework makes one, through createPluginFilter.
+    inline std::unique_ptr<QuorvelAudioProcessor> makeProcessor()
+    {
+        std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+        auto* processor = dynamic_cast<QuorvelAudioProcessor*> (created.get());
+        EXPECT_NE (processor, nullptr);
+        created.release();
+        return std::unique_ptr<QuorvelAudioProcessor> (processor);
+    }
+
     using reference::Param;
     using reference::toBits;
 

@@ -1,6 +1,7 @@
 // The processor class called directly: its answers to the framework, its
 // bus-layout check and its lifetime. Host-level checks live in tests/host.
 #include "PluginProcessor.h"
+#include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,7 @@
 
 namespace
 {
-    std::unique_ptr<QuorvelAudioProcessor> makeProcessor()
-    {
-        std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
-        auto* processor = dynamic_cast<QuorvelAudioProcessor*> (created.get());
-        EXPECT_NE (processor, nullptr);
-        created.release();
-        return std::unique_ptr<QuorvelAudioProcessor> (processor);
-    }
+    using rig::makeProcessor;
 }
 
 TEST (Processor, AnswersTheFrameworksQuestions)

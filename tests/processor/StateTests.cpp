@@ -3,6 +3,7 @@
 // parameters and to whoever listens to them. The host's view is in
 // tests/host/StateTests.cpp; the cases are in StateCases.h.
 #include "PluginProcessor.h"
+#include "ProcessorRig.h"
 #include "StateCases.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ using statecases::Values;
 
 namespace
 {
-    std::unique_ptr<QuorvelAudioProcessor> makeProcessor()
-    {
-        std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
-        auto* processor = dynamic_cast<QuorvelAudioProcessor*> (created.get());
-        EXPECT_NE (processor, nullptr);
-        created.release();
-        return std::unique_ptr<QuorvelAudioProcessor> (processor);
-    }
+    using rig::makeProcessor;
 
     std::array<juce::AudioParameterFloat*, 6> parameters (QuorvelAudioProcessor& p)
     {
