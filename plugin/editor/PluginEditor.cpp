@@ -214,18 +214,23 @@ void QuorvelAudioProcessorEditor::paintBackground (juce::Graphics& g)
     }
 }
 
-// Everything the backdrop depends on besides the device scale and the pictures.
-juce::Array<juce::Rectangle<int>> QuorvelAudioProcessorEditor::backdropLayout()
+QuorvelAudioProcessorEditor::BackdropKey QuorvelAudioProcessorEditor::backdropKey()
 {
-    juce::Array<juce::Rectangle<int>> result { getLocalBounds() };
+    BackdropKey key;
+    size_t n = 0;
+    key.bounds[n++] = getLocalBounds();
 
     for (const auto& layout : layouts)
-        result.add (parts (layout.control).valueLabel.getBounds());
+        key.bounds[n++] = parts (layout.control).valueLabel.getBounds();
 
-    for (auto* picture : pictureLayers)
-        result.add (picture->isVisible() ? picture->getBounds() : juce::Rectangle<int>());
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const auto* picture = pictureLayers[k];
+        key.bounds[n++] = picture->isVisible() ? picture->getBounds() : juce::Rectangle<int>();
+        key.pictures[k] = picture->getImage();
+    }
 
-    return result;
+    return key;
 }
 
 void QuorvelAudioProcessorEditor::drawBackdrop (juce::Graphics& g)
@@ -250,12 +255,9 @@ void QuorvelAudioProcessorEditor::drawBackdrop (juce::Graphics& g)
 void QuorvelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto layout = backdropLayout();
-    juce::Array<juce::Image> pictures;
-    for (auto* picture : pictureLayers)
-        pictures.add (picture->getImage());
+    const auto key = backdropKey();
 
-    if (backdrop.image.isNull() || backdrop.scale != scale || backdrop.layout != layout || backdrop.pictures != pictures)
+    if (backdrop.image.isNull() || backdrop.scale != scale || backdrop.key != key)
     {
         backdrop.image = juce::Image (juce::Image::RGB,
                                       juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
@@ -267,8 +269,7 @@ void QuorvelAudioProcessorEditor::paint (juce::Graphics& g)
             drawBackdrop (backdropGraphics);
         }
         backdrop.scale = scale;
-        backdrop.layout = layout;
-        backdrop.pictures = pictures;
+        backdrop.key = key;
     }
 
     g.drawImageTransformed (backdrop.image, juce::AffineTransform::scale (1.0f / scale));

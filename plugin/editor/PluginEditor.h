@@ -9,6 +9,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 #include "PluginProcessor.h"
 #include "BackdropPicture.h"
 #include "SliderLookAndFeel.h"
@@ -67,16 +69,27 @@ private:
     // the device scale and drawn again from it while nothing it depends on changes.
     // The window repaints whole every 16 ms; blending the full-size sheen every
     // frame was its largest cost.
+    // What the backdrop depends on besides the device scale: the window's, the six
+    // value labels' and the three pictures' bounds, and the pictures themselves.
+    // Fixed-size, so that checking it on every paint allocates nothing.
+    struct BackdropKey
+    {
+        std::array<juce::Rectangle<int>, 1 + numControls + 3> bounds;
+        std::array<juce::Image, 3> pictures;
+
+        bool operator== (const BackdropKey& other) const { return bounds == other.bounds && pictures == other.pictures; }
+        bool operator!= (const BackdropKey& other) const { return ! operator== (other); }
+    };
+
     struct Backdrop
     {
         juce::Image image;
         float scale = 0.0f;
-        juce::Array<juce::Rectangle<int>> layout;
-        juce::Array<juce::Image> pictures;
+        BackdropKey key;
     };
     Backdrop backdrop;
 
-    juce::Array<juce::Rectangle<int>> backdropLayout();
+    BackdropKey backdropKey();
     void drawBackdrop (juce::Graphics& g);
     BackdropPicture* pictureLayers[3] = { &labelImage, &graphImage, &plasticWrapImage };
 
