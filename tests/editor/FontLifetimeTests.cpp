@@ -8,29 +8,16 @@
 // XML reader, whose own statics were not yet constructed.
 #include <juce_core/juce_core.h>
 
+#include "../support/LoadedModules.h"
+
 #include <gtest/gtest.h>
 
-#include <link.h>
 
 namespace
 {
     bool isLoaded (const juce::File& library)
     {
-        struct Search
-        {
-            juce::String name;
-            bool found = false;
-        } search { library.getFileName() };
-
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
-                         {
-                             auto* s = static_cast<Search*> (data);
-                             if (info->dlpi_name != nullptr && juce::File (info->dlpi_name).getFileName() == s->name)
-                                 s->found = true;
-                             return 0;
-                         },
-                         &search);
-        return search.found;
+        return isModuleLoaded (library.getFileName());
     }
 }
 

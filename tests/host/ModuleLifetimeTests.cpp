@@ -10,10 +10,10 @@
 // cycles run in tests/editor/FontLifetimeTests.cpp, in a module built from the
 // same shared code.
 #include "HostSupport.h"
+#include "../support/LoadedModules.h"
 
 #include <gtest/gtest.h>
 
-#include <link.h>
 
 namespace
 {
@@ -22,21 +22,7 @@ namespace
     // Whether the plug-in's shared object is mapped into this process.
     bool moduleIsLoaded()
     {
-        struct Search
-        {
-            juce::String name;
-            bool found = false;
-        } search { host::bundle().getFileNameWithoutExtension() + ".so" };
-
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
-                         {
-                             auto* s = static_cast<Search*> (data);
-                             if (info->dlpi_name != nullptr && juce::File (info->dlpi_name).getFileName() == s->name)
-                                 s->found = true;
-                             return 0;
-                         },
-                         &search);
-        return search.found;
+        return isModuleLoaded (host::bundle().getFileNameWithoutExtension() + ".so");
     }
 
     // JUCE's VST3 hosting keeps every module it opened in a cache that lives

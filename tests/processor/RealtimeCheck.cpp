@@ -14,15 +14,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define QUORVEL_SANITIZED 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define QUORVEL_SANITIZED 1
-#endif
-
 #if ! defined(QUORVEL_SANITIZED)
 
 extern "C" void* __libc_malloc (std::size_t);

@@ -9,15 +9,6 @@
 #include <pthread.h>
 #include <stddef.h>
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define QUORVEL_SANITIZED 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define QUORVEL_SANITIZED 1
-#endif
-
 static _Thread_local int watching;
 static _Thread_local struct RealtimeCounts counts;
 

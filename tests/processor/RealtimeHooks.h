@@ -1,6 +1,17 @@
 /* Watch windows for the counting allocation and lock hooks of the real-time check. */
 #pragma once
 
+/* Sanitizers bring their own allocator, which the hooks must not replace:
+   QUORVEL_SANITIZED is set in such builds and the hooks stand aside. */
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define QUORVEL_SANITIZED 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define QUORVEL_SANITIZED 1
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,6 +2,7 @@
 // virtual X display: the view, a knob turned with the mouse, the host told,
 // repeated opening and closing, and the curve moving while audio runs.
 #include "HostSupport.h"
+#include "../support/LoadedModules.h"
 #include "ScreenSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,15 +204,6 @@ TEST (Window, TheCurveMovesWhileAudioRunsAndNothingElseDoes)
 TEST (Window, ModuleWithItsWindowLoadsAndUnloadsTwentyTimes)
 {
     const auto moduleName = host::bundle().getFileNameWithoutExtension() + ".so";
-    const auto moduleIsMapped = [&moduleName]
-    {
-        juce::StringArray maps;
-        juce::File ("/proc/self/maps").readLines (maps);
-        for (const auto& line : maps)
-            if (line.endsWith ("/" + moduleName))
-                return true;
-        return false;
-    };
 
     for (int cycle = 0; cycle < 20; ++cycle)
     {
@@ -228,6 +220,6 @@ TEST (Window, ModuleWithItsWindowLoadsAndUnloadsTwentyTimes)
         }
         screen::pump (20);
         juce::DeletedAtShutdown::deleteAll();
-        ASSERT_FALSE (moduleIsMapped()) << "the module stayed mapped after cycle " << cycle;
+        ASSERT_FALSE (isModuleLoaded (moduleName)) << "the module stayed mapped after cycle " << cycle;
     }
 }
