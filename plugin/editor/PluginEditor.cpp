@@ -259,10 +259,13 @@ void QuorvelAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (backdrop.image.isNull() || backdrop.scale != scale || backdrop.key != key)
     {
+        // The platform's own kind of image: a plain software bitmap on Linux and
+        // Windows; on macOS a CoreGraphics bitmap, which is drawn as it is rather
+        // than copied afresh for every frame.
         backdrop.image = juce::Image (juce::Image::RGB,
                                       juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                       juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)),
-                                      false, juce::SoftwareImageType());
+                                      false, juce::NativeImageType());
         {
             juce::Graphics backdropGraphics (backdrop.image);
             backdropGraphics.addTransform (juce::AffineTransform::scale (scale));
