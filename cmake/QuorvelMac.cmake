@@ -39,6 +39,10 @@ function(quorvel_mac_bundle_setup plugin)
 
     get_target_property(bundle_id ${plugin} JUCE_BUNDLE_ID)
     if(QUORVEL_CODESIGN_IDENTITY STREQUAL "")
+        # Xcode would otherwise sign by its own defaults ("Sign to Run Locally").
+        if(CMAKE_GENERATOR STREQUAL "Xcode")
+            set_target_properties(${target} PROPERTIES XCODE_ATTRIBUTE_CODE_SIGNING_ALLOWED NO)
+        endif()
         set(signing "not code-signed by this build (set QUORVEL_CODESIGN_IDENTITY to sign it)")
     elseif(CMAKE_GENERATOR STREQUAL "Xcode")
         # Xcode signs after the post-build commands; let it use the identity.

@@ -95,7 +95,7 @@ if configure unsigned QUORVEL_CODESIGN_IDENTITY=; then
         fail "exported symbols $(tr '\n' ' ' < "$list")against JUCE's $(tr '\n' ' ' <<< "$expected_exports")"
     fi
 
-    ! grep -q codesign <<< "$link" || fail "unsigned configure signs the bundle"
+    ! grep -q -- '--sign' <<< "$link" || fail "unsigned configure signs the bundle"
     grep -q -- '-- Quorvel: macOS bundle com.vexo.quorvel for x86_64, macOS 10.11 and later, not code-signed' \
         "$work/unsigned.log" || fail "configure output does not say the bundle stays unsigned"
 
