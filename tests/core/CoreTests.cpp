@@ -96,16 +96,43 @@ TEST (Shaper, InitialRecordValues)
     EXPECT_EQ (lfoValue (0.0f), 0.0f);
 }
 
-TEST (Shaper, TheTwoCurvesAreSineAndTanhOfTheProduct)
+TEST (Shaper, TheTwoCurvesAreSineAndTanhOfTheProductRoundedToFloat)
 {
-    const float pairs[][2] = { { 5.0f, 0.3f }, { -19.0f, 0.7f }, { 70.0f, -0.01f }, { 0.0f, 1.0f } };
+    // Against long double sine and tanh of the product. Two floats multiply
+    // exactly in double; the curves take that product rounded once to float,
+    // and each result must lie within one float step of the true value.
+    const float pairs[][2] = { { 5.0f, 0.3f }, { -19.0f, 0.7f }, { 70.0f, -0.01f }, { 0.0f, 1.0f },
+                               { 1.0f, 0.5f }, { 3.0f, -0.25f }, { 50.0f, 0.9999999f }, { -37.3f, 0.613f } };
+
+    const auto within1Step = [] (float got, long double exact)
+    {
+        const float nearest = (float) exact;
+        const long double step = (long double) std::nextafter (std::fabs (nearest), INFINITY) - std::fabs (nearest);
+        return std::fabs ((long double) got - exact) <= step;
+    };
 
     for (const auto& p : pairs)
     {
-        const float product = p[0] * p[1];
-        EXPECT_EQ (toBits (sineShape (p[0], p[1])), toBits (sinf (product)));
-        EXPECT_EQ (toBits (tanhShape (p[0], p[1])), toBits (tanhf (product)));
+        const double product = (double) p[0] * (double) p[1];
+        const long double rounded = (float) product;
+        EXPECT_TRUE (within1Step (sineShape (p[0], p[1]), std::sin (rounded)))
+            << p[0] << " x " << p[1] << ": " << sineShape (p[0], p[1]) << " for " << (double) std::sin (rounded);
+        EXPECT_TRUE (within1Step (tanhShape (p[0], p[1]), std::tanh (rounded)))
+            << p[0] << " x " << p[1] << ": " << tanhShape (p[0], p[1]) << " for " << (double) std::tanh (rounded);
     }
+
+    // Rounding the product matters: at 50 x 0.9999999 the sine of the exact
+    // product lies dozens of float steps from the sine of the rounded one.
+    EXPECT_GT (std::fabs (std::sin ((long double) 50.0f * 0.9999999f) - std::sin ((long double) (50.0f * 0.9999999f))), 1.0e-6L);
+
+    // Exact values: both curves are odd and vanish at zero, and tanh reaches
+    // exactly 1 in float well before a drive of 50 at full scale.
+    EXPECT_EQ (toBits (sineShape (0.0f, 0.8f)), toBits (0.0f));
+    EXPECT_EQ (toBits (tanhShape (7.0f, 0.0f)), toBits (0.0f));
+    EXPECT_EQ (sineShape (-9.0f, 0.4f), -sineShape (9.0f, 0.4f));
+    EXPECT_EQ (tanhShape (-9.0f, 0.1f), -tanhShape (9.0f, 0.1f));
+    EXPECT_EQ (tanhShape (50.0f, 1.0f), 1.0f);
+    EXPECT_EQ (tanhShape (50.0f, -1.0f), -1.0f);
 }
 
 TEST (Shaper, SilenceGivesSilenceAndTheFollowerDecaysByItsFeedback)

@@ -67,14 +67,46 @@ namespace
     };
 }
 
-TEST_F (EditorWindow, ProcessorMakesANewEditorEachTime)
+TEST_F (EditorWindow, EachOpeningMakesAnEditorThatSharesNothingWithAnother)
 {
     EXPECT_TRUE (processor->hasEditor());
     auto a = openEditor();
     a.reset();
     auto b = openEditor();
     auto c = openEditor();
-    EXPECT_NE (b.get(), c.get());
+    ASSERT_TRUE (b != nullptr && c != nullptr);
+
+    // A component has one parent, so a knob or label shared between windows
+    // would sit in the last one only; each knob draws with its own window's
+    // look and feel.
+    for (auto* e : { b.get(), c.get() })
+    {
+        for (const auto& r : rows)
+        {
+            SCOPED_TRACE (r.captionText);
+            EXPECT_EQ (((*e).*r.knob).getParentComponent(), e);
+            EXPECT_EQ (((*e).*r.caption).getParentComponent(), e);
+            EXPECT_EQ (((*e).*r.value).getParentComponent(), e);
+            EXPECT_EQ (&((*e).*r.knob).getLookAndFeel(), &e->sliderLookAndFeel);
+        }
+    }
+    EXPECT_NE (&b->sliderLookAndFeel, &c->sliderLookAndFeel);
+
+    // A knob turned in one window writes that window's read-out only; the
+    // other shows the new value at its own next tick.
+    b->modRateSlider.setValue (120.0, juce::sendNotificationSync);
+    EXPECT_EQ (b->modRateValueLabel.getText(), "120.0Hz");
+    EXPECT_EQ (c->modRateValueLabel.getText(), "3.0Hz");
+    EXPECT_EQ (c->modRateSlider.getValue(), 3.0);
+    c->timerCallback();
+    EXPECT_EQ (c->modRateValueLabel.getText(), "120.0Hz");
+
+    // Closing one leaves the other whole.
+    b.reset();
+    c->inGainSlider.setValue (-6.0, juce::sendNotificationSync);
+    EXPECT_EQ (c->inGainValueLabel.getText(), "-6.0dB");
+    EXPECT_EQ (&c->inGainSlider.getLookAndFeel(), &c->sliderLookAndFeel);
+    EXPECT_TRUE (c->createComponentSnapshot (c->getLocalBounds()).isValid());
 }
 
 TEST_F (EditorWindow, FixedSizeAndTheLayoutTable)
@@ -110,6 +142,18 @@ TEST_F (EditorWindow, FixedSizeAndTheLayoutTable)
         EXPECT_EQ (value.findColour (juce::Label::textColourId), juce::Colour (0xFFFF401Eu));
         EXPECT_EQ (caption.getJustificationType(), juce::Justification::centred);
         EXPECT_EQ (value.getJustificationType(), juce::Justification::centred);
+
+        // Captions in Lato Black Italic at 14 points, values in Lato Black at
+        // 15. A point height becomes a font height by dividing it by the face's
+        // ascent, 1610 of its 2000 units (FreeType's ascender over ascender
+        // minus descender, in float).
+        const float ascent = 1610.0f / 2000.0f;
+        EXPECT_EQ (caption.getFont().getTypefaceName(), "Lato");
+        EXPECT_EQ (caption.getFont().getTypefaceStyle(), "Black Italic");
+        EXPECT_EQ (caption.getFont().getHeight(), 14.0f / ascent);
+        EXPECT_EQ (value.getFont().getTypefaceName(), "Lato");
+        EXPECT_EQ (value.getFont().getTypefaceStyle(), "Black");
+        EXPECT_EQ (value.getFont().getHeight(), 15.0f / ascent);
     }
 
     // The two gain read-outs reach 40 px past the window's right edge.
@@ -321,6 +365,129 @@ TEST_F (EditorWindow, TurningAKnobWritesItsParameterAndTellsTheHostOnce)
         EXPECT_EQ (parameter->get(), c.expected);
         EXPECT_EQ (counter.changes, 1);
         EXPECT_EQ (((*e).*c.label).getText(), c.readout);
+        parameter->removeListener (&counter);
+    }
+}
+
+TEST_F (EditorWindow, TheNextTickPutsTheStoredFloatOnAKnobTheUserLeftBetweenTwoFloats)
+{
+    auto e = openEditor();
+
+    // The user leaves each knob at a double that the parameter can only keep
+    // rounded to float (for the gains: a gain whose decibels, recomputed in
+    // float, are not the knob's). The handler writes the read-out from the
+    // knob; the next tick must put the stored value on the knob, however
+    // small the difference, and write the read-out from it.
+    struct Case
+    {
+        juce::Slider QuorvelAudioProcessorEditor::* knob;
+        juce::Label QuorvelAudioProcessorEditor::* label;
+        int parameter;
+        double dragTo;
+        const char* dragText;
+        float stored;
+        double afterTick;
+        const char* tickText;
+    };
+    const Case cases[] = {
+        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityValueLabel, 0,
+          12.3456789, "12.3", 12.3456789f, 12.34567928314209, "12.3" },
+        // 0.29 and a little, times 100, is 29.000000000000004; the float 0.29
+        // is 0.28999999165534973, which reads 28%.
+        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixValueLabel, 1,
+          0.29000000000000004, "29%", 0.29f, 0.28999999165534973, "28%" },
+        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateValueLabel, 2,
+          0.1, "0.1Hz", 0.1f, 0.10000000149011612, "0.1Hz" },
+        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthValueLabel, 3,
+          7.777777777, "7.8", 7.777777777f, 7.7777776718139648, "7.8" },
+        // 20 log10 of the stored gain, in float.
+        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4,
+          -12.3456789, "-12.3dB", (float) std::pow (10.0, -12.3456789 * 0.05), -12.345678329467773, "-12.3dB" },
+        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5,
+          -0.04, "-0.0dB", (float) std::pow (10.0, -0.04 * 0.05), -0.039999838918447495, "-0.0dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dragText);
+        auto& knob = (*e).*c.knob;
+        auto& label = (*e).*c.label;
+        auto* parameter = params (c.parameter);
+        Counter counter;
+        parameter->addListener (&counter);
+
+        knob.setValue (c.dragTo, juce::sendNotificationSync);
+        ASSERT_EQ (parameter->get(), c.stored);
+        ASSERT_EQ (knob.getValue(), c.dragTo);
+        EXPECT_EQ (label.getText(), juce::String (c.dragText));
+        ASSERT_NE (c.afterTick, c.dragTo);
+
+        // Whatever the read-out holds now, the tick writes it again.
+        label.setText ("stale", juce::dontSendNotification);
+        e->timerCallback();
+        EXPECT_EQ (knob.getValue(), c.afterTick);
+        EXPECT_EQ (label.getText(), juce::String (c.tickText));
+        EXPECT_EQ (counter.changes, 1);  // the drag's own change, nothing from the tick
+
+        parameter->removeListener (&counter);
+    }
+}
+
+TEST_F (EditorWindow, AKnobMoveTheParameterCannotHoldNotifiesNobodyButRewritesTheReadout)
+{
+    auto e = openEditor();
+
+    // Each knob moved from its parameter's value (held in the knob's units:
+    // the gains in decibels) by less than the float can tell apart; for the
+    // gains, the linear gain rounds to the same float.
+    struct Case
+    {
+        juce::Slider QuorvelAudioProcessorEditor::* knob;
+        juce::Label QuorvelAudioProcessorEditor::* label;
+        int parameter;
+        float held;
+        double heldKnob;
+        double moveTo;
+        const char* moveText;
+        const char* heldText;
+    };
+    const Case cases[] = {
+        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityValueLabel, 0, 5.0f, 5.0, 5.0000000001, "5.0", "5.0" },
+        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixValueLabel, 1, 1.0f, 1.0, 0.99999999999, "99%", "100%" },
+        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateValueLabel, 2, 3.0f, 3.0, 3.0000000001, "3.0Hz", "3.0Hz" },
+        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthValueLabel, 3, 10.0f, 10.0, 9.9999999999, "10.0", "10.0" },
+        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4, 1.0f, 0.0, 1.0e-12, "0.0dB", "0.0dB" },
+        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, 1.0f, 0.0, -1.0e-12, "-0.0dB", "0.0dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.moveText);
+        auto& knob = (*e).*c.knob;
+        auto& label = (*e).*c.label;
+        auto* parameter = params (c.parameter);
+
+        *parameter = c.held;
+        e->timerCallback();
+        ASSERT_EQ (parameter->get(), c.held);
+        ASSERT_EQ (knob.getValue(), c.heldKnob);
+
+        Counter counter;
+        parameter->addListener (&counter);
+        label.setText ("stale", juce::dontSendNotification);
+
+        knob.setValue (c.moveTo, juce::sendNotificationSync);
+        EXPECT_EQ (parameter->get(), c.held);
+        EXPECT_EQ (counter.changes, 0);
+        EXPECT_EQ (label.getText(), juce::String (c.moveText));
+
+        // The knob still differs from its parameter, so the tick puts it back.
+        label.setText ("stale", juce::dontSendNotification);
+        e->timerCallback();
+        EXPECT_EQ (knob.getValue(), c.heldKnob);
+        EXPECT_EQ (label.getText(), juce::String (c.heldText));
+        EXPECT_EQ (counter.changes, 0);
+
         parameter->removeListener (&counter);
     }
 }

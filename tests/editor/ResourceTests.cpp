@@ -249,6 +249,26 @@ TEST (Resources, PlasticWrapIsAFaintGreyTexture)
 
 TEST (Resources, GeneratorDrawsTheCommittedPicturesByteForByte)
 {
+    // The committed pictures are FreeType 2.12.1's coverage and zlib 1.2.13's
+    // deflate output (Debian 12). With other library versions the generator
+    // may legitimately give other bytes: say so and skip.
+    {
+        juce::ChildProcess versions;
+        ASSERT_TRUE (versions.start (juce::StringArray { QUORVEL_PICTURE_GENERATOR, "--versions" }));
+        const auto reported = versions.readAllProcessOutput().trim();
+        ASSERT_TRUE (versions.waitForProcessToFinish (10000));
+        ASSERT_EQ (versions.getExitCode(), 0u) << reported;
+
+        const auto lines = juce::StringArray::fromLines (reported);
+        ASSERT_TRUE (lines.size() == 2 && lines[0].startsWith ("freetype ") && lines[1].startsWith ("zlib "))
+            << "not a version report: " << reported;
+
+        const juce::String expected ("freetype 2.12.1\nzlib 1.2.13");
+        if (reported != expected)
+            GTEST_SKIP() << "the committed pictures were drawn with\n" << expected << "\nbut the generator runs with\n"
+                         << reported << "\nso its bytes are not compared";
+    }
+
     juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
     const auto out = folder.getFile();
@@ -257,6 +277,7 @@ TEST (Resources, GeneratorDrawsTheCommittedPicturesByteForByte)
     ASSERT_TRUE (generator.start (juce::StringArray { QUORVEL_PICTURE_GENERATOR, resourceFolder().getFullPathName(),
                                                       out.getFullPathName() }));
     const auto output = generator.readAllProcessOutput();
+    ASSERT_TRUE (generator.waitForProcessToFinish (60000));
     ASSERT_EQ (generator.getExitCode(), 0u) << output;
 
     for (auto* name : { "label.png", "graph_bg.png", "plastic_wrap.png" })

@@ -62,10 +62,10 @@ TEST (Theme, FontsAreTheEmbeddedLatoBlackFacesAtTheDefaultHeight)
 
 TEST (Theme, EachFontIsMadeOnceAndItsCopiesShareTheTypeface)
 {
-    // Every call gives the same object, so opening the window again makes no
-    // new typeface: the labels' fonts are copies of these.
-    EXPECT_EQ (&valueFont(), &valueFont());
-    EXPECT_EQ (&captionFont(), &captionFont());
+    // Every call gives the same typeface, so opening the window again makes no
+    // new one: the labels' fonts are copies of these.
+    EXPECT_EQ (valueFont().getTypefacePtr(), valueFont().getTypefacePtr());
+    EXPECT_EQ (captionFont().getTypefacePtr(), captionFont().getTypefacePtr());
     EXPECT_NE (valueFont().getTypefacePtr(), captionFont().getTypefacePtr());
 
     const auto caption = captionFont().withPointHeight (14.0f);
@@ -83,6 +83,35 @@ TEST (Theme, EachFontIsMadeOnceAndItsCopiesShareTheTypeface)
     // The globals themselves stay at 14.
     EXPECT_EQ (valueFont().getHeight(), 14.0f);
     EXPECT_EQ (captionFont().getHeight(), 14.0f);
+}
+
+TEST (Theme, EachFontHasTheOutlinesOfItsOwnFontFile)
+{
+    // The same text laid out in each global font and in fonts made afresh from
+    // the two files in resources/: each global has its own file's outlines,
+    // not the other face's.
+    auto outline = [] (const juce::Font& font)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font.withHeight (100.0f), "Quorvel MIX 5.0dB", 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath (path);
+        return path.toString();
+    };
+    auto fromFile = [] (const char* name)
+    {
+        juce::MemoryBlock data;
+        EXPECT_TRUE (juce::File (QUORVEL_RESOURCES).getChildFile (name).loadFileAsData (data)) << name;
+        return juce::Font (juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()));
+    };
+
+    const auto black = outline (fromFile ("Lato-Black.ttf"));
+    const auto blackItalic = outline (fromFile ("Lato-BlackItalic.ttf"));
+    ASSERT_TRUE (black.isNotEmpty());
+    ASSERT_NE (black, blackItalic);
+
+    EXPECT_EQ (outline (valueFont()), black);
+    EXPECT_EQ (outline (captionFont()), blackItalic);
 }
 
 TEST (Theme, TheTwoFontsDrawDifferentGlyphs)

@@ -2,6 +2,11 @@
 // message) thread refreshes and paints the editor, turns its knobs and restores
 // states. Built with ThreadSanitizer by tools/stages/30-tsan.sh: any data race
 // between the audio path and the window is reported and fails the run.
+//
+// The work is a fixed count, not a time: however slow the machine (and
+// ThreadSanitizer makes painting very slow), every run makes the same number
+// of frames, knob turns and state restores, and the audio thread finishes at
+// least one block during each frame, so the two always overlap.
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -10,6 +15,12 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+
+namespace
+{
+    constexpr int framesToPaint = 200;  // each one refresh tick and one full paint
+    constexpr int restoreEvery = 2;     // a state restore every other frame
+}
 
 int main()
 {
@@ -49,11 +60,12 @@ int main()
     });
 
     juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    const auto start = juce::Time::getMillisecondCounter();
-    int frames = 0;
+    int frames = 0, knobTurns = 0, restores = 0;
 
-    while (juce::Time::getMillisecondCounter() - start < 2000)
+    for (; frames < framesToPaint; ++frames)
     {
+        const long blocksBefore = blocks.load();
+
         editor->timerCallback();
         {
             juce::Graphics g (frame);
@@ -63,18 +75,27 @@ int main()
         // What a user and a host do meanwhile: turn knobs, restore a state.
         editor->modRateSlider.setValue (1.0 + (frames % 50), juce::sendNotificationSync);
         editor->inGainSlider.setValue (-(double) (frames % 24), juce::sendNotificationSync);
-        if (frames % 10 == 0)
+        editor->mixSlider.setValue ((frames % 11) / 10.0, juce::sendNotificationSync);
+        knobTurns += 3;
+
+        if (frames % restoreEvery == 0)
         {
-            const auto& state = (frames / 10) % 2 == 0 ? loudState : quietState;
+            const auto& state = (frames / restoreEvery) % 2 == 0 ? loudState : quietState;
             processor->setStateInformation (state.getData(), (int) state.getSize());
+            ++restores;
         }
-        ++frames;
+
+        // Keep the audio thread in step: no frame ends before a block has
+        // finished since it began.
+        while (blocks.load() == blocksBefore)
+            std::this_thread::yield();
     }
 
     running = false;
     audio.join();
     editor.reset();
 
-    std::printf ("painted %d frames while %ld blocks were processed\n", frames, blocks.load());
-    return frames > 0 && blocks.load() > 0 ? 0 : 1;
+    std::printf ("%d refresh-and-paint frames, %d knob turns and %d state restores while %ld blocks were processed\n",
+                 frames, knobTurns, restores, blocks.load());
+    return frames == framesToPaint && blocks.load() >= frames ? 0 : 1;
 }

@@ -4,6 +4,12 @@
 // FreeType and zlib, so the committed pictures can be checked against it.
 //
 //     quorvel_pictures <folder with the Lato .ttf files> <output folder>
+//     quorvel_pictures --versions
+//
+// The second form prints the FreeType and zlib versions it runs with, one line
+// each ("freetype 2.12.1", "zlib 1.2.13"): the committed pictures were drawn
+// with those of Debian 12, and other versions may rasterise or compress
+// differently.
 //
 // Shapes and glyph outlines are turned into coverage masks by FreeType's
 // anti-aliasing rasteriser; the masks are composited in premultiplied float
@@ -983,9 +989,27 @@ std::vector<uint8_t> makePlasticWrap()
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp (argv[1], "--versions") == 0)
+    {
+        try
+        {
+            Rasteriser raster;
+            FT_Int major = 0, minor = 0, patch = 0;
+            FT_Library_Version (raster.get(), &major, &minor, &patch);
+            std::printf ("freetype %d.%d.%d\nzlib %s\n", (int) major, (int) minor, (int) patch, zlibVersion());
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf (stderr, "quorvel_pictures: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+
     if (argc != 3)
     {
-        std::fprintf (stderr, "usage: %s <folder with Lato-Black.ttf and Lato-BlackItalic.ttf> <output folder>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <folder with Lato-Black.ttf and Lato-BlackItalic.ttf> <output folder>\n"
+                              "       %s --versions\n", argv[0], argv[0]);
         return 2;
     }
 
