@@ -22,17 +22,15 @@ for arg in "$@"; do
     esac
 done
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source-path=SCRIPTDIR source=lib/launcher.sh
+source "$root/tools/lib/launcher.sh"
 
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_BUILD_TESTS="$tests" \
     -DQUORVEL_BUILD_BENCHMARKS=OFF \
-    "${launcher[@]}"
+    "${quorvel_launcher[@]}"
 
 jobs=(-j "${QUORVEL_JOBS:-$(nproc)}")
 if [ "$tests" = ON ]; then

@@ -14,12 +14,10 @@ for arg in "$@"; do
     esac
 done
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source-path=SCRIPTDIR source=lib/launcher.sh
+source "$root/tools/lib/launcher.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${quorvel_launcher[@]}"
 cmake --build "$build" --target Quorvel_VST3
 
 bundle="$build/plugin/Quorvel_artefacts/Release/VST3/Quorvel.vst3"

@@ -7,7 +7,6 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QUORVEL_ROOT="$root"
 export QUORVEL_JOBS="${QUORVEL_JOBS:-$(nproc)}"
-export CCACHE_BASEDIR="$root"
 
 passed=0
 failed=0
@@ -36,13 +35,11 @@ run_ctest() {
 }
 export -f run_ctest 2>/dev/null || true
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source-path=SCRIPTDIR source=lib/launcher.sh
+source "$root/tools/lib/launcher.sh"
 
 echo "== release build"
-if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${quorvel_launcher[@]}" \
    && cmake --build "$root/build" -j "$QUORVEL_JOBS"; then
     echo "== release tests"
     run_ctest "$root/build"
