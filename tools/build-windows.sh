@@ -7,8 +7,9 @@
 # Quorvel.vst3, with the DLL at Contents/x86_64-win/Quorvel.vst3; build-dir
 # defaults to build-win. With --tests, the Windows test programs are built
 # too (tools/stages/40-windows.sh runs them under Wine).
-# Needs what tools/setup.sh installs (tools/setup-windows.sh, through
-# tools/setup.d/windows.sh): the cross compilers and static libpng/libjpeg.
+# Needs what tools/setup-windows.sh installs (run by 'tools/setup.sh --tests'
+# through tools/setup.d/windows.sh, or on its own after tools/setup.sh): the
+# cross compilers and static libpng/libjpeg.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -2,6 +2,7 @@
 # Builds everything and runs every test: the Release build with its CTest suite,
 # then each extra stage in tools/stages (sanitizers, fuzzing, ...), in name order.
 # Prints one closing line with the totals; exits non-zero if anything failed.
+# Needs what 'tools/setup.sh --tests' installs.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -39,7 +40,8 @@ export -f run_ctest 2>/dev/null || true
 source "$root/tools/lib/launcher.sh"
 
 echo "== release build"
-if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${quorvel_launcher[@]}" \
+if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+       -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_BUILD_BENCHMARKS=ON "${quorvel_launcher[@]}" \
    && cmake --build "$root/build" -j "$QUORVEL_JOBS"; then
     echo "== release tests"
     run_ctest "$root/build"
