@@ -7,8 +7,9 @@
 # Quorvel.vst3, with the DLL at Contents/x86_64-win/Quorvel.vst3; build-dir
 # defaults to build-win. With --tests, the Windows test programs are built
 # too (tools/stages/40-windows.sh runs them under Wine).
-# Needs what tools/setup.sh installs (tools/setup-windows.sh, through
-# tools/setup.d/windows.sh): the cross compilers and static libpng/libjpeg.
+# Needs what tools/setup-windows.sh installs (run by 'tools/setup.sh --tests'
+# through tools/setup.d/windows.sh, or on its own after tools/setup.sh): the
+# cross compilers and static libpng/libjpeg.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,17 +23,15 @@ for arg in "$@"; do
     esac
 done
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source-path=SCRIPTDIR source=lib/launcher.sh
+source "$root/tools/lib/launcher.sh"
 
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_BUILD_TESTS="$tests" \
     -DQUORVEL_BUILD_BENCHMARKS=OFF \
-    "${launcher[@]}"
+    "${quorvel_launcher[@]}"
 
 jobs=(-j "${QUORVEL_JOBS:-$(nproc)}")
 if [ "$tests" = ON ]; then

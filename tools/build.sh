@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the plug-in (Release) and, with --install, copies the bundle into
-# ~/.vst3, where Linux VST3 hosts look for it.
+# ~/.vst3, where Linux VST3 hosts look for it. Needs only what tools/setup.sh
+# (without --tests) installs: the tests and benchmarks are left out of the
+# configuration (tools/test.sh turns them back on in the same build folder).
 #   tools/build.sh [--install] [build-dir]
 set -euo pipefail
 
@@ -14,12 +16,11 @@ for arg in "$@"; do
     esac
 done
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source-path=SCRIPTDIR source=lib/launcher.sh
+source "$root/tools/lib/launcher.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCHMARKS=OFF "${quorvel_launcher[@]}"
 cmake --build "$build" --target Quorvel_VST3
 
 bundle="$build/plugin/Quorvel_artefacts/Release/VST3/Quorvel.vst3"

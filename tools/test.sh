@@ -2,12 +2,12 @@
 # Builds everything and runs every test: the Release build with its CTest suite,
 # then each extra stage in tools/stages (sanitizers, fuzzing, ...), in name order.
 # Prints one closing line with the totals; exits non-zero if anything failed.
+# Needs what 'tools/setup.sh --tests' installs.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QUORVEL_ROOT="$root"
 export QUORVEL_JOBS="${QUORVEL_JOBS:-$(nproc)}"
-export CCACHE_BASEDIR="$root"
 
 passed=0
 failed=0
@@ -36,13 +36,12 @@ run_ctest() {
 }
 export -f run_ctest 2>/dev/null || true
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source-path=SCRIPTDIR source=lib/launcher.sh
+source "$root/tools/lib/launcher.sh"
 
 echo "== release build"
-if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+       -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_BUILD_BENCHMARKS=ON "${quorvel_launcher[@]}" \
    && cmake --build "$root/build" -j "$QUORVEL_JOBS"; then
     echo "== release tests"
     run_ctest "$root/build"

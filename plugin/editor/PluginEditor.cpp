@@ -64,7 +64,7 @@ juce::String QuorvelAudioProcessorEditor::readoutText (Control control, double v
             return formatOneDecimal (v) + "Hz";
         case Control::inGain:
         case Control::outGain:
-            return v < -99.0 ? juce::String ("-INF dB") : formatOneDecimal (v) + "dB";
+            return v < (double) minusInfDecibels ? juce::String ("-INF dB") : formatOneDecimal (v) + "dB";
         case Control::intensity:
         case Control::modDepth:
             break;
@@ -315,8 +315,8 @@ void QuorvelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     for (float i = 2.0f; i < end; i += 1.0f)
     {
-        const float drive = lfo * s.lfoDepth.load (std::memory_order_relaxed)
-                            + s.baseDrive.load (std::memory_order_relaxed);
+        const float drive = lfoDrive (lfo, s.lfoDepth.load (std::memory_order_relaxed),
+                                      s.baseDrive.load (std::memory_order_relaxed));
 
         const float y1 = curveY (1.0f - (2.0f * i) / width, drive);
 

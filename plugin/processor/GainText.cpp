@@ -17,7 +17,7 @@ juce::String gainToDecibelText (float value, int /*maximumStringLength*/)
 {
     const float decibels = juce::Decibels::gainToDecibels (value);
 
-    if (decibels < -99.0f)
+    if (decibels < minusInfDecibels)
         return "-INF";
 
     return formatOneDecimal ((double) decibels);

@@ -7,6 +7,10 @@
 // standard stream formatting writes it ("-0.0" keeps its sign).
 juce::String formatOneDecimal (double value);
 
+// Below this level a gain's text is "-INF": the host's parameter text here and
+// the window's gain read-outs both use it.
+inline constexpr float minusInfDecibels = -99.0f;
+
 // A linear gain as decibel text for the host: one decimal, no unit, and "-INF"
-// below -99 dB. The maximum length the host asks for is ignored.
+// below minusInfDecibels. The maximum length the host asks for is ignored.
 juce::String gainToDecibelText (float value, int maximumStringLength);

@@ -55,12 +55,6 @@ namespace
         return phase;
     }
 
-    // The drive for an oscillator value (not a phase).
-    inline float driveOf (float lfo, float depth, float base) noexcept
-    {
-        return lfo * depth + base;
-    }
-
     inline float blendCurves (float sine, float tanh, float blend) noexcept
     {
         return sine * blend + tanh * (1.0f - blend);
@@ -91,7 +85,7 @@ namespace
 
     inline float driveAt (const ShaperState* s, float phase) noexcept
     {
-        return driveOf (lfoValue (phase), load (s->lfoDepth), load (s->baseDrive));
+        return lfoDrive (lfoValue (phase), load (s->lfoDepth), load (s->baseDrive));
     }
 
     inline float mixOut (const ShaperState* s, float x, float wet) noexcept
@@ -346,7 +340,7 @@ void shaperProcessMonoBlock (ShaperState* s, const ShaperBlockParameters& p,
     for (int i = 0; i < n; ++i)
     {
         w.blend[i] = sineWeight (std::sqrt (w.meanSquare[i]));
-        w.t[i] = driveOf (w.lfo[i], p.lfoDepth[i], p.baseDrive[i]) * w.x[i];
+        w.t[i] = lfoDrive (w.lfo[i], p.lfoDepth[i], p.baseDrive[i]) * w.x[i];
     }
 
     for (int i = 0; i < n; ++i)
@@ -400,7 +394,7 @@ void shaperProcessStereoBlock (ShaperState* s, const ShaperBlockParameters& p,
     for (int i = 0; i < n; ++i)
     {
         w.blend[i] = sineWeight (std::sqrt (w.meanSquare[i]));
-        const float drive = driveOf (w.lfo[i], p.lfoDepth[i], p.baseDrive[i]);
+        const float drive = lfoDrive (w.lfo[i], p.lfoDepth[i], p.baseDrive[i]);
         w.tL[i] = drive * w.xL[i];
         w.tR[i] = drive * w.xR[i];
     }

@@ -111,6 +111,14 @@ void shaperProcessStereoBlock (ShaperState* state, const ShaperBlockParameters& 
 // The oscillator's value at a phase in cycles: sinf of the phase times 2 pi,
 // the product taken in double and rounded to float before the sine.
 float lfoValue (float phase);
+// The drive for an oscillator value (not a phase): lfo * depth + base in single
+// precision, never fused (the project compiles everything with -ffp-contract=off).
+// Inline so that the block passes keep it in their loops. Both the audio path
+// and the editor's plot of the transfer curve use it.
+inline float lfoDrive (float lfo, float depth, float base) noexcept
+{
+    return lfo * depth + base;
+}
 // The cross-faded curve at input x for a drive and a sine weight:
 // sineShape (drive, x) * blend + tanhShape (drive, x) * (1 - blend).
 // Both the audio path and the editor's plot of the transfer curve use it.

@@ -4,6 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+// The entry point the font lifetime test looks up by name.
+extern "C" __attribute__ ((visibility ("default"))) int quorvelDrawWithFonts();
+
 // Draws a caption and a value read-out with copies of the two fonts, inside
 // a JUCE start-up and shutdown of its own like the VST3 wrapper's around a
 // plug-in instance; the shutdown deletes JUCE's FreeType typeface list and

@@ -53,6 +53,9 @@ namespace
     }
 }
 
+// libFuzzer's entry point.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     if (size > (size_t) INT_MAX - 16)

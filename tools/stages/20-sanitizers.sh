@@ -20,7 +20,8 @@
 # against the shared sanitizer runtime (found through an rpath), which the
 # module then names as a dependency; the fuzzer alone links the static one.
 #
-# Returns non-zero on any failure.
+# Sourced by tools/test.sh, which sets QUORVEL_ROOT, QUORVEL_JOBS, run_ctest and
+# (tools/lib/launcher.sh) quorvel_launcher. Returns non-zero on any failure.
 
 quorvel_sanitizer_stage() {
     local root="$QUORVEL_ROOT"
@@ -36,13 +37,8 @@ quorvel_sanitizer_stage() {
     local flags="-O1 -gline-tables-only $sanitize -fsanitize=fuzzer-no-link -DNDEBUG"
     local link="$sanitize -shared-libsan -Wl,-rpath,$runtime"
 
-    local launcher=()
-    if command -v ccache >/dev/null 2>&1; then
-        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    fi
-
     echo "-- sanitizer build in $dir"
-    if ! cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" \
+    if ! cmake -S "$root" -B "$dir" -G Ninja "${quorvel_launcher[@]}" \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" \

@@ -1,11 +1,7 @@
 # Stage: the audio thread and the window under ThreadSanitizer.
-# Sourced by tools/test.sh (QUORVEL_ROOT, QUORVEL_JOBS and run_ctest are set there).
+# Sourced by tools/test.sh (QUORVEL_ROOT, QUORVEL_JOBS, run_ctest and, from
+# tools/lib/launcher.sh, quorvel_launcher are set there).
 tsan_build="${QUORVEL_TSAN_BUILD:-$QUORVEL_ROOT/build-tsan}"
-
-tsan_launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    tsan_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 
 cmake -S "$QUORVEL_ROOT" -B "$tsan_build" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -15,6 +11,6 @@ cmake -S "$QUORVEL_ROOT" -B "$tsan_build" -G Ninja \
       -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
       -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" \
       -DQUORVEL_BUILD_BENCHMARKS=OFF \
-      "${tsan_launcher[@]}" \
+      "${quorvel_launcher[@]}" \
   && cmake --build "$tsan_build" -j "$QUORVEL_JOBS" --target editor_race_check \
   && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$tsan_build" -L tsan
