@@ -18,11 +18,14 @@
 //
 // The framework's setValueNotifyingHost is not virtual and notifies the
 // listeners with its argument after calling setValue. This class hides it, and
-// the assignment (which calls it), with versions that drop a NaN before
+// the assignment (which calls it), with versions that drop such a value before
 // anything happens, so a caller holding this type notifies nobody. A caller
 // holding only the base class still stores nothing but does send its listeners
 // the argument; the VST3 client, whose host routes go that way, marks those
-// notifications as its own and passes them nowhere.
+// notifications as its own and passes them nowhere. (JUCE's edit controller
+// does keep a NaN given to setParamNormalized as its own copy of the value, and
+// reports it until the host sends another; the text it gives for it is then
+// the text of the value held.)
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
