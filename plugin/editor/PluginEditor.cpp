@@ -5,6 +5,9 @@
 #include "ShaperCore.h"
 #include "Theme.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     using Control = QuorvelAudioProcessorEditor::Control;
@@ -39,6 +42,15 @@ namespace
 
     bool isGain (Control c) { return c == Control::inGain || c == Control::outGain; }
 
+    // The lowest value of a control's knob.
+    double lowestValue (Control c)
+    {
+        for (const auto& layout : layouts)
+            if (layout.control == c)
+                return layout.minimum;
+        return 0.0;
+    }
+
     // The knob's target for a parameter value: the gains are shown in decibels
     // (single precision, -100 dB floor), the others as they are.
     double knobTarget (Control c, float parameterValue)
@@ -56,10 +68,21 @@ namespace
 
 juce::String QuorvelAudioProcessorEditor::readoutText (Control control, double v)
 {
+    // A knob never holds a value that is not finite, but the text is defined
+    // for every double: such a value shows as the control's lowest text.
+    if (! std::isfinite (v))
+        v = lowestValue (control);
+
     switch (control)
     {
         case Control::mix:
-            return juce::String ((int) (v * 100.0)) + "%";  // truncated, not rounded
+        {
+            // Truncated, not rounded; a percentage beyond what an int holds
+            // stops at its limit rather than overflowing the conversion.
+            const double percent = juce::jlimit ((double) std::numeric_limits<int>::min(),
+                                                 (double) std::numeric_limits<int>::max(), v * 100.0);
+            return juce::String ((int) percent) + "%";
+        }
         case Control::modRate:
             return formatOneDecimal (v) + "Hz";
         case Control::inGain:

@@ -37,7 +37,9 @@ public:
     static constexpr int numControls = 6;
 
     // The read-out text of a control for a knob value (shared by the refresh and
-    // the knob handlers, so both always write the same text).
+    // the knob handlers, so both always write the same text). Defined for every
+    // double: one that is not finite gives the control's lowest text, and a mix
+    // percentage beyond the range of an int stops at its limit.
     static juce::String readoutText (Control control, double knobValue);
 
     QuorvelAudioProcessor& audioProcessor;

@@ -34,10 +34,10 @@ QuorvelAudioProcessor::~QuorvelAudioProcessor()
     shaperDestroy (shaper);
 }
 
-juce::AudioParameterFloat* QuorvelAudioProcessor::addSmoothedParameter (const juce::String& id, const juce::String& name,
-                                                                       float start, float end, float defaultValue,
-                                                                       const juce::String& label, bool decibelText,
-                                                                       Smoother& smoother)
+FiniteParameter* QuorvelAudioProcessor::addSmoothedParameter (const juce::String& id, const juce::String& name,
+                                                             float start, float end, float defaultValue,
+                                                             const juce::String& label, bool decibelText,
+                                                             Smoother& smoother)
 {
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withLabel (label)
@@ -46,11 +46,11 @@ juce::AudioParameterFloat* QuorvelAudioProcessor::addSmoothedParameter (const ju
     if (decibelText)
         attributes = attributes.withStringFromValueFunction (gainToDecibelText);
 
-    auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { id },
-                                                     name,
-                                                     juce::NormalisableRange<float> (start, end, 0.0f, 1.0f, false),
-                                                     defaultValue,
-                                                     attributes);
+    auto* parameter = new FiniteParameter (juce::ParameterID { id },
+                                           name,
+                                           juce::NormalisableRange<float> (start, end, 0.0f, 1.0f, false),
+                                           defaultValue,
+                                           attributes);
     addParameter (parameter);
 
     smoother.reset (smoothingRate, smoothingSeconds);

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "FiniteParameter.h"
 #include "ParameterSmoother.h"
 #include "ShaperCore.h"
 
@@ -45,13 +46,14 @@ public:
     // blend, lfoPhase, lfoDepth and baseDrive from it.
     ShaperState* shaper = nullptr;
 
-    // Owned by the framework base once registered.
-    juce::AudioParameterFloat* intensityParam = nullptr;
-    juce::AudioParameterFloat* mixParam = nullptr;
-    juce::AudioParameterFloat* modRateParam = nullptr;
-    juce::AudioParameterFloat* modDepthParam = nullptr;
-    juce::AudioParameterFloat* inGainParam = nullptr;
-    juce::AudioParameterFloat* outGainParam = nullptr;
+    // Owned by the framework base once registered. A value that is not finite
+    // never gets into them (FiniteParameter.h).
+    FiniteParameter* intensityParam = nullptr;
+    FiniteParameter* mixParam = nullptr;
+    FiniteParameter* modRateParam = nullptr;
+    FiniteParameter* modDepthParam = nullptr;
+    FiniteParameter* inGainParam = nullptr;
+    FiniteParameter* outGainParam = nullptr;
 
 private:
     using Smoother = ParameterSmoother;
@@ -63,10 +65,10 @@ private:
     Smoother smoothedInGain;
     Smoother smoothedOutGain;
 
-    juce::AudioParameterFloat* addSmoothedParameter (const juce::String& id, const juce::String& name,
-                                                     float start, float end, float defaultValue,
-                                                     const juce::String& label, bool decibelText,
-                                                     Smoother& smoother);
+    FiniteParameter* addSmoothedParameter (const juce::String& id, const juce::String& name,
+                                           float start, float end, float defaultValue,
+                                           const juce::String& label, bool decibelText,
+                                           Smoother& smoother);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvelAudioProcessor)
 };

@@ -11,7 +11,7 @@ namespace
 
     struct StoredParameter
     {
-        juce::AudioParameterFloat* QuorvelAudioProcessor::* member;
+        FiniteParameter* QuorvelAudioProcessor::* member;
         double fallback;  // used when the attribute is missing
     };
 

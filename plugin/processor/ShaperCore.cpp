@@ -47,12 +47,18 @@ namespace
     inline float phaseIncrement (float rate) noexcept { return rate / shaperSampleRate; }
 
     // The next phase: at most one wrap; exactly 1 stays 1 for a sample.
+    //
+    // A phase that is not finite (a rate that is not, or a record that was
+    // given one) would never come back: NaN is not above 1 and infinity minus
+    // 1 is still infinity, and every sample after it would be NaN. Such a step
+    // restarts the oscillator at 0 instead, and that sample already uses it.
+    // A finite phase is never touched.
     inline float advancePhase (float increment, float phase) noexcept
     {
         phase = increment + phase;
         if (phase > 1.0f)
             phase -= 1.0f;
-        return phase;
+        return std::isfinite (phase) ? phase : 0.0f;
     }
 
     inline float blendCurves (float sine, float tanh, float blend) noexcept

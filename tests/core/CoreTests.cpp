@@ -466,3 +466,162 @@ TEST (Shaper, OneBadSampleDoesNotSilenceTheRestOfTheSignal)
         envelopeDestroy (fresh);
     }
 }
+
+// A phase that is not finite would never come back (NaN is not above 1, and
+// infinity minus 1 is infinity): the step that meets one restarts the
+// oscillator at 0, whether the phase itself was poisoned or the rate was, in
+// the per-sample steps and in the block functions alike.
+namespace
+{
+    enum class Path { monoStep, stereoStep, monoBlock, stereoBlock };
+
+    // n samples through one path of the core and through the reference model,
+    // with the given rate for each sample; every output compared bit for bit.
+    void runBoth (Path path, ShaperState& s, reference::Shaper& r, const float* rates, int n, std::uint32_t seed)
+    {
+        ASSERT_LE (n, shaperMaxBlockLength);
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+
+        ShaperBlockParameters p;
+        std::vector<float> left ((size_t) n), right ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = 0.7f * unit (rng);
+            right[(size_t) i] = 0.7f * unit (rng);
+            p.baseDrive[i] = 8.0f;
+            p.wetMix[i] = 0.75f;
+            p.lfoRate[i] = rates[i];
+            p.lfoDepth[i] = 6.0f;
+            p.inputGain[i] = 1.25f;
+            p.outputGain[i] = 0.9f;
+        }
+
+        const bool stereo = path == Path::stereoStep || path == Path::stereoBlock;
+        std::vector<float> outL (left), outR (right);
+
+        if (path == Path::monoBlock)
+            shaperProcessMonoBlock (&s, p, outL.data(), outL.data(), n);
+        else if (path == Path::stereoBlock)
+            shaperProcessStereoBlock (&s, p, outL.data(), outR.data(), outL.data(), outR.data(), n);
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                s.baseDrive = p.baseDrive[i];
+                s.wetMix = p.wetMix[i];
+                s.lfoRate = p.lfoRate[i];
+                s.lfoDepth = p.lfoDepth[i];
+                s.inputGain = p.inputGain[i];
+                s.outputGain = p.outputGain[i];
+                if (stereo)
+                    shaperProcessStereo (&s, &outL[(size_t) i], &outR[(size_t) i], &outL[(size_t) i], &outR[(size_t) i]);
+                else
+                    shaperProcessMono (&s, &outL[(size_t) i], &outL[(size_t) i]);
+            }
+
+        for (int i = 0; i < n; ++i)
+        {
+            r.baseDrive = p.baseDrive[i];
+            r.wetMix = p.wetMix[i];
+            r.lfoRate = p.lfoRate[i];
+            r.lfoDepth = p.lfoDepth[i];
+            r.inputGain = p.inputGain[i];
+            r.outputGain = p.outputGain[i];
+
+            float el, er = 0.0f;
+            if (stereo)
+                r.stereo (left[(size_t) i], right[(size_t) i], el, er);
+            else
+                el = r.mono (left[(size_t) i]);
+
+            ASSERT_TRUE (std::isfinite (outL[(size_t) i])) << "sample " << i;
+            ASSERT_EQ (toBits (outL[(size_t) i]), toBits (el)) << "sample " << i;
+            if (stereo)
+            {
+                ASSERT_EQ (toBits (outR[(size_t) i]), toBits (er)) << "right, sample " << i;
+            }
+        }
+        ASSERT_EQ (toBits (s.lfoPhase.load()), toBits (r.lfoPhase));
+    }
+
+    // The phase reached from 0 after that many samples at a finite rate.
+    float phaseFromZero (float rate, int samples)
+    {
+        float phase = 0.0f;
+        for (int i = 0; i < samples; ++i)
+        {
+            phase = rate / 44100.0f + phase;
+            if (phase > 1.0f)
+                phase = phase - 1.0f;
+        }
+        return phase;
+    }
+}
+
+TEST (Shaper, ANonFinitePhaseOrRateRestartsTheOscillatorAtZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float rate = 123.0f;
+
+    struct Case
+    {
+        const char* what;
+        bool inPhase;  // stored into lfoPhase; otherwise the rate of one sample
+        float value;
+    };
+    const Case cases[] = {
+        { "phase NaN", true, nan }, { "phase +inf", true, inf }, { "phase -inf", true, -inf },
+        { "rate NaN", false, nan }, { "rate +inf", false, inf }, { "rate -inf", false, -inf },
+    };
+    const struct { Path path; const char* name; } paths[] = {
+        { Path::monoStep, "mono step" }, { Path::stereoStep, "stereo step" },
+        { Path::monoBlock, "mono block" }, { Path::stereoBlock, "stereo block" },
+    };
+
+    for (const auto& path : paths)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (::testing::Message() << path.name << ", " << c.what);
+            auto s = makeShaper();
+            reference::Shaper r;
+
+            // Some history, so that the phase stands away from 0.
+            std::vector<float> rates (shaperMaxBlockLength, rate);
+            runBoth (path.path, *s, r, rates.data(), 200, 1u);
+            ASSERT_FALSE (HasFatalFailure());
+            ASSERT_GT (phaseOf (*s), 0.1f);
+
+            // The poisoned step: it ends at phase 0 exactly, and so does the model's.
+            if (c.inPhase)
+            {
+                s->lfoPhase = c.value;
+                r.lfoPhase = c.value;
+            }
+            else
+            {
+                rates[0] = c.value;
+            }
+            runBoth (path.path, *s, r, rates.data(), 1, 2u);
+            ASSERT_FALSE (HasFatalFailure());
+            EXPECT_EQ (toBits (phaseOf (*s)), 0u);
+
+            // From there the oscillator runs on as one started at 0.
+            rates[0] = rate;
+            runBoth (path.path, *s, r, rates.data(), 1, 3u);
+            ASSERT_FALSE (HasFatalFailure());
+            EXPECT_EQ (toBits (phaseOf (*s)), toBits (rate / 44100.0f));
+
+            runBoth (path.path, *s, r, rates.data(), shaperMaxBlockLength, 4u);
+            ASSERT_FALSE (HasFatalFailure());
+            EXPECT_EQ (toBits (phaseOf (*s)), toBits (phaseFromZero (rate, 1 + shaperMaxBlockLength)));
+
+            // A bad rate in the middle of a run: the samples after it start from 0.
+            if (! c.inPhase)
+            {
+                rates[40] = c.value;
+                runBoth (path.path, *s, r, rates.data(), 100, 5u);
+                ASSERT_FALSE (HasFatalFailure());
+                EXPECT_EQ (toBits (phaseOf (*s)), toBits (phaseFromZero (rate, 100 - 41)));
+            }
+        }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <algorithm>
 #include <memory>
 
@@ -270,6 +271,79 @@ TEST (Readout, TextTable)
     for (const auto& c : cases)
         EXPECT_EQ (QuorvelAudioProcessorEditor::readoutText (c.control, c.value), c.text)
             << (int) c.control << " " << c.value;
+}
+
+TEST (Readout, DefinedForEveryDouble)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double huge = std::numeric_limits<double>::max();
+
+    // Not finite: the control's lowest text, the text of its knob's minimum.
+    const struct
+    {
+        Control control;
+        const char* lowest;
+    } lowest[] = {
+        { Control::intensity, "1.0" }, { Control::mix, "0%" }, { Control::modRate, "0.1Hz" },
+        { Control::modDepth, "0.0" }, { Control::inGain, "-INF dB" }, { Control::outGain, "-INF dB" },
+    };
+    for (const auto& c : lowest)
+        for (double v : { nan, -nan, inf, -inf })
+            EXPECT_EQ (QuorvelAudioProcessorEditor::readoutText (c.control, v), c.lowest) << (int) c.control << " " << v;
+
+    // Mix percentages beyond an int stop at its limits; those inside are
+    // written as they are.
+    const struct
+    {
+        double value;
+        const char* text;
+    } mix[] = {
+        { 21474836.0, "2147483600%" },
+        { 21474837.0, "2147483647%" },
+        { 1.0e30, "2147483647%" },
+        { huge, "2147483647%" },
+        { -21474836.0, "-2147483600%" },
+        { -21474837.0, "-2147483648%" },
+        { -huge, "-2147483648%" },
+    };
+    for (const auto& c : mix)
+        EXPECT_EQ (QuorvelAudioProcessorEditor::readoutText (Control::mix, c.value), c.text) << c.value;
+
+    // The one-decimal texts write every digit of a huge value.
+    EXPECT_EQ (QuorvelAudioProcessorEditor::readoutText (Control::intensity, 1.0e20), "100000000000000000000.0");
+    EXPECT_EQ (QuorvelAudioProcessorEditor::readoutText (Control::outGain, -1.0e20), "-INF dB");
+}
+
+TEST_F (EditorWindow, AParameterFedNaNShowsTheTextsOfTheValueItKept)
+{
+    *processor->intensityParam = 17.0f;
+    *processor->mixParam = 0.25f;
+    *processor->modRateParam = 44.0f;
+    *processor->modDepthParam = 3.0f;
+    *processor->inGainParam = 0.5f;
+    *processor->outGainParam = 1.5f;
+    const char* const texts[] = { "17.0", "25%", "44.0Hz", "3.0", "-6.0dB", "3.5dB" };
+
+    auto e = openEditor();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ (((*e).*rows[i].value).getText(), texts[i]);
+
+    // The VST3 client hands a host's value on like this, through the base class.
+    for (int i = 0; i < 6; ++i)
+    {
+        juce::AudioProcessorParameter& hosted = *params (i);
+        hosted.setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        hosted.setValue (std::numeric_limits<float>::quiet_NaN());
+    }
+
+    // Every read-out rebuilt: the texts of the values the parameters kept.
+    e->refreshAll = true;
+    e->timerCallback();
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (((*e).*rows[i].value).getText(), texts[i]) << rows[i].captionText;
+        EXPECT_TRUE (std::isfinite (((*e).*rows[i].knob).getValue())) << rows[i].captionText;
+    }
 }
 
 TEST_F (EditorWindow, ConstructingTheEditorNotifiesNobody)

@@ -1,6 +1,7 @@
 // Audio through the loaded bundle, compared sample for sample and bit for bit
 // with the reference model: test signals in mono and stereo with the host moving
-// parameters between blocks of every size, the host's bypass, and a bad sample.
+// parameters between blocks of every size, the host's bypass, a bad sample, and
+// a host sending NaN as a parameter value.
 #include "HostSupport.h"
 #include "../support/ReferenceProcessor.h"
 
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using reference::toBits;
@@ -310,4 +313,113 @@ TEST (HostAudio, ABadSampleDoesNotSilenceWhatFollows)
             }
         }
     }
+}
+
+// A host sends NaN as a parameter's normalised value for a few blocks, then
+// valid values again. The NaN is ignored, whether it comes as a parameter
+// change in process or through the edit controller's setParamNormalized: every
+// sample equals the model that never saw it, the plug-in keeps the value it
+// had, the text the host shows is that value's, and the saved state holds
+// numbers only.
+namespace
+{
+    // Our element in the state the host saves.
+    std::unique_ptr<juce::XmlElement> savedElement (juce::AudioPluginInstance& plugin)
+    {
+        const auto component = host::componentState (plugin);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (component.data(), (int) component.size());
+        EXPECT_NE (xml, nullptr);
+        return xml;
+    }
+
+    // The value the plug-in holds for a parameter and the text of the saved
+    // element, as the plug-in saves them.
+    void expectHolds (juce::AudioPluginInstance& plugin, reference::Param which, float value)
+    {
+        static const char* const ids[] = { "intensity", "mix", "modRate", "modDepth", "inGain", "outGain" };
+        const auto xml = savedElement (plugin);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ ((float) xml->getDoubleAttribute (ids[which], -1.0), value);
+        EXPECT_FALSE (xml->toString().containsIgnoreCase ("nan")) << xml->toString();
+        EXPECT_FALSE (xml->toString().containsIgnoreCase ("inf")) << xml->toString();
+    }
+}
+
+TEST (HostAudio, ANaNFromTheHostIsIgnoredByEveryParameter)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    enum class Route { inProcess, controller };
+    const struct
+    {
+        Route route;
+        const char* what;
+    } routes[] = {
+        // Off the message thread, JUCE's host queues the value for the next
+        // process call only (its copy for the edit controller waits for the
+        // message thread).
+        { Route::inProcess, "a parameter change in process" },
+        // On the message thread it also goes at once to the edit controller's
+        // setParamNormalized, which hands it on to the plug-in before any audio.
+        { Route::controller, "the controller's setParamNormalized" },
+    };
+
+    for (const auto& layout : layouts)
+        for (const auto& route : routes)
+            for (int k = 0; k < reference::numParams; ++k)
+            {
+                const auto which = (reference::Param) k;
+                SCOPED_TRACE (juce::String (layout.what) + ", " + route.what + ", parameter " + juce::String (k));
+                Session s (layout.mono);
+                ASSERT_NE (s.plugin, nullptr);
+                auto* parameter = s.plugin->getParameters()[k];
+                Source source (31u + (std::uint32_t) k);
+
+                // A ramp towards a value away from the default is still running
+                // when the NaN arrives.
+                const float before = 0.4f;
+                s.move (which, before);
+                for (int b = 0; b < 3; ++b)
+                {
+                    auto [l, r] = source.take (maxBlock);
+                    s.block (std::move (l), std::move (r));
+                    ASSERT_FALSE (HasFatalFailure());
+                }
+                const auto textBefore = parameter->getText (before, 1024);
+                ASSERT_FALSE (textBefore.containsIgnoreCase ("nan"));
+
+                for (int b = 0; b < 4; ++b)
+                {
+                    if (route.route == Route::inProcess)
+                        std::thread ([&] { parameter->setValue (nan); }).join();
+                    else
+                        parameter->setValue (nan);
+
+                    if (b == 0 && route.route == Route::controller)
+                    {
+                        expectHolds (*s.plugin, which, reference::fromNormalised (which, before));
+                        ASSERT_FALSE (HasFatalFailure());
+                    }
+
+                    auto [l, r] = source.take (300);
+                    s.block (std::move (l), std::move (r));
+                    ASSERT_FALSE (HasFatalFailure());
+                }
+
+                expectHolds (*s.plugin, which, reference::fromNormalised (which, before));
+                EXPECT_EQ (parameter->getCurrentValueAsText(), textBefore);
+
+                // Valid values again: the parameter moves on from where it stood.
+                const float after = 0.8f;
+                s.move (which, after);
+                for (int b = 0; b < 6; ++b)
+                {
+                    auto [l, r] = source.take (maxBlock);
+                    s.block (std::move (l), std::move (r));
+                    ASSERT_FALSE (HasFatalFailure());
+                }
+                expectHolds (*s.plugin, which, reference::fromNormalised (which, after));
+                EXPECT_EQ (parameter->getValue(), after);
+                EXPECT_EQ (parameter->getCurrentValueAsText(), parameter->getText (after, 1024));
+            }
 }

@@ -60,4 +60,20 @@ namespace host
         ADD_FAILURE() << "no parameter named " << name;
         return nullptr;
     }
+
+    std::string componentState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock saved;
+        plugin.getStateInformation (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        {
+            ADD_FAILURE() << "the host's state holds no component state";
+            return {};
+        }
+
+        juce::MemoryBlock component;
+        EXPECT_TRUE (component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()));
+        return std::string ((const char*) component.getData(), component.getSize());
+    }
 }

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <string>
 
 namespace host
 {
@@ -18,4 +19,8 @@ namespace host
 
     // The hosted parameter whose VST3 identifier string is paramId, or null.
     juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+    // The component's own state (our blob, then the framework's trailer) inside
+    // the state the host saves.
+    std::string componentState (juce::AudioPluginInstance& plugin);
 }

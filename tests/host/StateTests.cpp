@@ -14,28 +14,13 @@
 #include <thread>
 #include <vector>
 
+using host::componentState;
+
 namespace
 {
     std::string bytes (const juce::MemoryBlock& block)
     {
         return std::string ((const char*) block.getData(), block.getSize());
-    }
-
-    // The component's own state inside the host's saved state.
-    std::string componentState (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock saved;
-        plugin.getStateInformation (saved);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        {
-            ADD_FAILURE() << "the host's state holds no component state";
-            return {};
-        }
-
-        juce::MemoryBlock component;
-        EXPECT_TRUE (component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()));
-        return bytes (component);
     }
 
     // A host state, as JUCE's VST3 host lays it out, around the given component state.

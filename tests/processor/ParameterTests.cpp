@@ -159,3 +159,100 @@ TEST (GainText, IsTheTextOfBothGainParametersAtEveryLength)
     EXPECT_EQ (hosted (p.modRateParam).getText (p.modRateParam->convertTo0to1 (3.0f), 128), "3.0000000");
     EXPECT_EQ (hosted (p.modRateParam).getText (p.modRateParam->convertTo0to1 (3.0f), 3), "3.0");
 }
+
+// A value that is not finite, by every way in: through the base class as the
+// VST3 client and hosts call (setValue, setValueNotifyingHost), and through
+// the processor's own members (setValueNotifyingHost, the assignment). The
+// parameter keeps its value bit for bit and, except where the framework's
+// non-virtual setValueNotifyingHost is called through the base class, nobody
+// is told anything.
+TEST (Parameters, AValueThatIsNotFiniteIsIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    struct ProcessorListener : juce::AudioProcessorListener
+    {
+        int changes = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+    struct ParameterListener : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    enum class Route { hostSetValue, baseSetValueNotifyingHost, ownSetValueNotifyingHost, assignment };
+    struct Case
+    {
+        const char* what;
+        Route route;
+        bool notifiesNobody;
+    };
+    const Case routes[] = {
+        { "setValue through the base class", Route::hostSetValue, true },
+        { "setValueNotifyingHost through the base class", Route::baseSetValueNotifyingHost, false },
+        { "setValueNotifyingHost through the member", Route::ownSetValueNotifyingHost, true },
+        { "assignment through the member", Route::assignment, true },
+    };
+
+    for (const auto& route : routes)
+        for (float bad : { nan, -nan, inf, -inf })
+            for (int k = 0; k < reference::numParams; ++k)
+            {
+                // Infinities assigned in the parameter's own units clamp, as before.
+                if (route.route == Route::assignment && std::isinf (bad))
+                    continue;
+
+                auto p = rig::makeProcessor();
+                FiniteParameter* const members[] = { p->intensityParam, p->mixParam, p->modRateParam,
+                                                     p->modDepthParam, p->inGainParam, p->outGainParam };
+                FiniteParameter& parameter = *members[k];
+                SCOPED_TRACE (juce::String (route.what) + ", " + juce::String (bad) + ", " + parameter.getParameterID());
+
+                // A value away from the default and from both ends of the range.
+                hosted (&parameter).setValue (0.375f);
+                const float held = parameter.get();
+                const auto heldText = hosted (&parameter).getCurrentValueAsText();
+
+                ProcessorListener processorListener;
+                ParameterListener parameterListener;
+                p->addListener (&processorListener);
+                parameter.addListener (&parameterListener);
+
+                switch (route.route)
+                {
+                    case Route::hostSetValue:              hosted (&parameter).setValue (bad); break;
+                    case Route::baseSetValueNotifyingHost: hosted (&parameter).setValueNotifyingHost (bad); break;
+                    case Route::ownSetValueNotifyingHost:  parameter.setValueNotifyingHost (bad); break;
+                    case Route::assignment:                parameter = bad; break;
+                }
+
+                EXPECT_EQ (toBits (parameter.get()), toBits (held));
+                EXPECT_EQ (toBits (hosted (&parameter).getValue()), toBits (parameter.convertTo0to1 (held)));
+                EXPECT_EQ (hosted (&parameter).getCurrentValueAsText(), heldText);
+                if (route.notifiesNobody)
+                {
+                    EXPECT_EQ (processorListener.changes, 0);
+                    EXPECT_EQ (parameterListener.changes, 0);
+                }
+
+                // A host asking for the text of the position it sent gets the
+                // text of the value held.
+                EXPECT_EQ (hosted (&parameter).getText (bad, 1024), std::isnan (bad) ? heldText
+                                                                                     : hosted (&parameter).getText (bad > 0 ? 1.0f : 0.0f, 1024));
+
+                juce::MemoryBlock state;
+                p->getStateInformation (state);
+                EXPECT_FALSE (state.toString().containsIgnoreCase ("nan"));
+                EXPECT_FALSE (state.toString().containsIgnoreCase ("inf"));
+
+                parameter.removeListener (&parameterListener);
+                p->removeListener (&processorListener);
+
+                // And the parameter still takes a finite value afterwards.
+                parameter.setValueNotifyingHost (0.75f);
+                EXPECT_EQ (parameter.get(), parameter.convertFrom0to1 (0.75f));
+            }
+}

@@ -55,6 +55,10 @@ namespace reference
             lfoPhase = increment + lfoPhase;
             if (lfoPhase > 1.0f)
                 lfoPhase = lfoPhase - 1.0f;
+            // A phase that came out NaN or infinite starts again from 0, and
+            // this sample already uses the 0.
+            if (std::isnan (lfoPhase) || std::isinf (lfoPhase))
+                lfoPhase = 0.0f;
         }
 
         float drive() const
