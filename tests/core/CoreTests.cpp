@@ -507,12 +507,7 @@ namespace
         else
             for (int i = 0; i < n; ++i)
             {
-                s.baseDrive = p.baseDrive[i];
-                s.wetMix = p.wetMix[i];
-                s.lfoRate = p.lfoRate[i];
-                s.lfoDepth = p.lfoDepth[i];
-                s.inputGain = p.inputGain[i];
-                s.outputGain = p.outputGain[i];
+                loadSampleParameters (s, p, i);
                 if (stereo)
                     shaperProcessStereo (&s, &outL[(size_t) i], &outR[(size_t) i], &outL[(size_t) i], &outR[(size_t) i]);
                 else
@@ -521,12 +516,7 @@ namespace
 
         for (int i = 0; i < n; ++i)
         {
-            r.baseDrive = p.baseDrive[i];
-            r.wetMix = p.wetMix[i];
-            r.lfoRate = p.lfoRate[i];
-            r.lfoDepth = p.lfoDepth[i];
-            r.inputGain = p.inputGain[i];
-            r.outputGain = p.outputGain[i];
+            loadSampleParameters (r, p, i);
 
             float el, er = 0.0f;
             if (stereo)

@@ -64,12 +64,7 @@ namespace
             ShaperState& s = *step;
             for (int i = 0; i < n; ++i)
             {
-                s.baseDrive = p.baseDrive[i];
-                s.wetMix = p.wetMix[i];
-                s.lfoRate = p.lfoRate[i];
-                s.lfoDepth = p.lfoDepth[i];
-                s.inputGain = p.inputGain[i];
-                s.outputGain = p.outputGain[i];
+                loadSampleParameters (s, p, i);
 
                 float l = left[(size_t) i], r = right[(size_t) i];
                 if (stereo)
