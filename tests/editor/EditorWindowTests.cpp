@@ -407,38 +407,36 @@ TEST_F (EditorWindow, TurningAKnobWritesItsParameterAndTellsTheHostOnce)
 
     struct Case
     {
-        juce::Slider QuorvelAudioProcessorEditor::* knob;
-        juce::Label QuorvelAudioProcessorEditor::* label;
-        int parameter;
+        int control;  // row of the layout table, and parameter index
         double knobValue;
         float expected;
         const char* readout;
     };
     const float topOfGain = (float) std::pow (10.0, 6.0 * 0.05);
     const Case cases[] = {
-        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityValueLabel, 0, 12.3456789, 12.3456789f, "12.3" },
-        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixValueLabel, 1, 0.5, 0.5f, "50%" },
-        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateValueLabel, 2, 0.1, 0.1f, "0.1Hz" },
-        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthValueLabel, 3, 20.0, 20.0f, "20.0" },
-        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4, -100.0, 0.0f, "-INF dB" },
-        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4, 6.0, topOfGain, "6.0dB" },
-        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, -99.5, (float) std::pow (10.0, -99.5 * 0.05), "-INF dB" },
-        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, -99.0, (float) std::pow (10.0, -99.0 * 0.05), "-99.0dB" },
-        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, 0.0, 1.0f, "0.0dB" },
+        { 0, 12.3456789, 12.3456789f, "12.3" },
+        { 1, 0.5, 0.5f, "50%" },
+        { 2, 0.1, 0.1f, "0.1Hz" },
+        { 3, 20.0, 20.0f, "20.0" },
+        { 4, -100.0, 0.0f, "-INF dB" },
+        { 4, 6.0, topOfGain, "6.0dB" },
+        { 5, -99.5, (float) std::pow (10.0, -99.5 * 0.05), "-INF dB" },
+        { 5, -99.0, (float) std::pow (10.0, -99.0 * 0.05), "-99.0dB" },
+        { 5, 0.0, 1.0f, "0.0dB" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.readout);
-        auto* parameter = params (c.parameter);
+        auto* parameter = params (c.control);
         Counter counter;
         parameter->addListener (&counter);
 
-        ((*e).*c.knob).setValue (c.knobValue, juce::sendNotificationSync);
+        ((*e).*rows[c.control].knob).setValue (c.knobValue, juce::sendNotificationSync);
 
         EXPECT_EQ (parameter->get(), c.expected);
         EXPECT_EQ (counter.changes, 1);
-        EXPECT_EQ (((*e).*c.label).getText(), c.readout);
+        EXPECT_EQ (((*e).*rows[c.control].value).getText(), c.readout);
         parameter->removeListener (&counter);
     }
 }
@@ -454,9 +452,7 @@ TEST_F (EditorWindow, TheNextTickPutsTheStoredFloatOnAKnobTheUserLeftBetweenTwoF
     // small the difference, and write the read-out from it.
     struct Case
     {
-        juce::Slider QuorvelAudioProcessorEditor::* knob;
-        juce::Label QuorvelAudioProcessorEditor::* label;
-        int parameter;
+        int control;  // row of the layout table, and parameter index
         double dragTo;
         const char* dragText;
         float stored;
@@ -464,29 +460,23 @@ TEST_F (EditorWindow, TheNextTickPutsTheStoredFloatOnAKnobTheUserLeftBetweenTwoF
         const char* tickText;
     };
     const Case cases[] = {
-        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityValueLabel, 0,
-          12.3456789, "12.3", 12.3456789f, 12.34567928314209, "12.3" },
+        { 0, 12.3456789, "12.3", 12.3456789f, 12.34567928314209, "12.3" },
         // 0.29 and a little, times 100, is 29.000000000000004; the float 0.29
         // is 0.28999999165534973, which reads 28%.
-        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixValueLabel, 1,
-          0.29000000000000004, "29%", 0.29f, 0.28999999165534973, "28%" },
-        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateValueLabel, 2,
-          0.1, "0.1Hz", 0.1f, 0.10000000149011612, "0.1Hz" },
-        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthValueLabel, 3,
-          7.777777777, "7.8", 7.777777777f, 7.7777776718139648, "7.8" },
+        { 1, 0.29000000000000004, "29%", 0.29f, 0.28999999165534973, "28%" },
+        { 2, 0.1, "0.1Hz", 0.1f, 0.10000000149011612, "0.1Hz" },
+        { 3, 7.777777777, "7.8", 7.777777777f, 7.7777776718139648, "7.8" },
         // 20 log10 of the stored gain, in float.
-        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4,
-          -12.3456789, "-12.3dB", (float) std::pow (10.0, -12.3456789 * 0.05), -12.345678329467773, "-12.3dB" },
-        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5,
-          -0.04, "-0.0dB", (float) std::pow (10.0, -0.04 * 0.05), -0.039999838918447495, "-0.0dB" },
+        { 4, -12.3456789, "-12.3dB", (float) std::pow (10.0, -12.3456789 * 0.05), -12.345678329467773, "-12.3dB" },
+        { 5, -0.04, "-0.0dB", (float) std::pow (10.0, -0.04 * 0.05), -0.039999838918447495, "-0.0dB" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.dragText);
-        auto& knob = (*e).*c.knob;
-        auto& label = (*e).*c.label;
-        auto* parameter = params (c.parameter);
+        auto& knob = (*e).*rows[c.control].knob;
+        auto& label = (*e).*rows[c.control].value;
+        auto* parameter = params (c.control);
         Counter counter;
         parameter->addListener (&counter);
 
@@ -516,9 +506,7 @@ TEST_F (EditorWindow, AKnobMoveTheParameterCannotHoldNotifiesNobodyButRewritesTh
     // gains, the linear gain rounds to the same float.
     struct Case
     {
-        juce::Slider QuorvelAudioProcessorEditor::* knob;
-        juce::Label QuorvelAudioProcessorEditor::* label;
-        int parameter;
+        int control;  // row of the layout table, and parameter index
         float held;
         double heldKnob;
         double moveTo;
@@ -526,20 +514,20 @@ TEST_F (EditorWindow, AKnobMoveTheParameterCannotHoldNotifiesNobodyButRewritesTh
         const char* heldText;
     };
     const Case cases[] = {
-        { &QuorvelAudioProcessorEditor::intensitySlider, &QuorvelAudioProcessorEditor::intensityValueLabel, 0, 5.0f, 5.0, 5.0000000001, "5.0", "5.0" },
-        { &QuorvelAudioProcessorEditor::mixSlider, &QuorvelAudioProcessorEditor::mixValueLabel, 1, 1.0f, 1.0, 0.99999999999, "99%", "100%" },
-        { &QuorvelAudioProcessorEditor::modRateSlider, &QuorvelAudioProcessorEditor::modRateValueLabel, 2, 3.0f, 3.0, 3.0000000001, "3.0Hz", "3.0Hz" },
-        { &QuorvelAudioProcessorEditor::modDepthSlider, &QuorvelAudioProcessorEditor::modDepthValueLabel, 3, 10.0f, 10.0, 9.9999999999, "10.0", "10.0" },
-        { &QuorvelAudioProcessorEditor::inGainSlider, &QuorvelAudioProcessorEditor::inGainValueLabel, 4, 1.0f, 0.0, 1.0e-12, "0.0dB", "0.0dB" },
-        { &QuorvelAudioProcessorEditor::outGainSlider, &QuorvelAudioProcessorEditor::outGainValueLabel, 5, 1.0f, 0.0, -1.0e-12, "-0.0dB", "0.0dB" },
+        { 0, 5.0f, 5.0, 5.0000000001, "5.0", "5.0" },
+        { 1, 1.0f, 1.0, 0.99999999999, "99%", "100%" },
+        { 2, 3.0f, 3.0, 3.0000000001, "3.0Hz", "3.0Hz" },
+        { 3, 10.0f, 10.0, 9.9999999999, "10.0", "10.0" },
+        { 4, 1.0f, 0.0, 1.0e-12, "0.0dB", "0.0dB" },
+        { 5, 1.0f, 0.0, -1.0e-12, "-0.0dB", "0.0dB" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.moveText);
-        auto& knob = (*e).*c.knob;
-        auto& label = (*e).*c.label;
-        auto* parameter = params (c.parameter);
+        auto& knob = (*e).*rows[c.control].knob;
+        auto& label = (*e).*rows[c.control].value;
+        auto* parameter = params (c.control);
 
         *parameter = c.held;
         e->timerCallback();
