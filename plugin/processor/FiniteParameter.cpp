@@ -38,7 +38,7 @@ FiniteParameter::FiniteParameter (const juce::ParameterID& parameterID,
                                   float defaultValue,
                                   const juce::AudioParameterFloatAttributes& attributes)
     : juce::AudioParameterFloat (parameterID, parameterName, normalisableRange, defaultValue,
-                                 withHeldValueText (this, attributes))
+                                 withNumberTextReading (withHeldValueText (this, attributes)))
 {
     // The default text above is the framework's for continuous ranges only.
     jassert (attributes.getStringFromValueFunction() != nullptr || normalisableRange.interval == 0.0f);
@@ -57,6 +57,20 @@ juce::AudioParameterFloatAttributes FiniteParameter::withHeldValueText (const Fi
     return attributes.withStringFromValueFunction ([self, text] (float value, int maximumStringLength)
     {
         return text (std::isnan (value) ? self->get() : value, maximumStringLength);
+    });
+}
+
+juce::AudioParameterFloatAttributes FiniteParameter::withNumberTextReading (const juce::AudioParameterFloatAttributes& attributes)
+{
+    auto read = attributes.getValueFromStringFunction();
+    if (read == nullptr)
+        read = [] (const juce::String& text) { return text.getFloatValue(); };  // the framework's default
+
+    // Infinities are left alone: the range clamps them to its ends.
+    return attributes.withValueFromStringFunction ([read] (const juce::String& text)
+    {
+        const float value = read (text);
+        return std::isnan (value) ? 0.0f : value;
     });
 }
 

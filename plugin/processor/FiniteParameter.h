@@ -1,5 +1,5 @@
 // The processor's parameter type: the framework's float parameter, except that
-// it never takes a value that is not finite.
+// it never takes a value that is not finite, nor answers one for typed text.
 //
 // The framework hands on whatever a host sends. JUCE's VST3 client gives the
 // normalised value of a parameter change in process, and the value given to
@@ -26,6 +26,12 @@
 // does keep a NaN given to setParamNormalized as its own copy of the value, and
 // reports it until the host sends another; the text it gives for it is then
 // the text of the value held.)
+//
+// Text typed into the host is read by the framework's number reader, which
+// takes "nan" (any case, signed or after spaces) for not-a-number, and its
+// clamping into the range lets that through as the normalised value the host
+// is answered. Such text reads as 0 here, as any other text that is not a
+// number does, and is then clamped into the range like it.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,7 +41,8 @@ class FiniteParameter : public juce::AudioParameterFloat
 public:
     // As juce::AudioParameterFloat's. The value text is the attributes' own
     // function, or the framework's default (seven decimals, cut to the length
-    // asked for) when they have none.
+    // asked for) when they have none; so is the text-to-value function (the
+    // default reads a plain number), except that not-a-number reads as 0.
     FiniteParameter (const juce::ParameterID& parameterID,
                      const juce::String& parameterName,
                      juce::NormalisableRange<float> normalisableRange,
@@ -57,6 +64,7 @@ private:
 
     static juce::AudioParameterFloatAttributes withHeldValueText (const FiniteParameter* self,
                                                                   const juce::AudioParameterFloatAttributes& attributes);
+    static juce::AudioParameterFloatAttributes withNumberTextReading (const juce::AudioParameterFloatAttributes& attributes);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiniteParameter)
 };

@@ -129,6 +129,18 @@ TEST_F (HostParameters, TypedTextIsAPlainNumberInTheParametersUnitsClampedIntoRa
         // not a number reads as 0, then clamps
         { 0, "loud", 0.0f, "1.0000000" },
         { 3, "deep", 0.0f, "0.0000000" },
+        // and so does what the framework's number reader reads as not-a-number,
+        // in any case, with a sign or leading spaces: never a NaN position
+        { 0, "nan", 0.0f, "1.0000000" },
+        { 1, "NaN", 0.0f, "0.0000000" },
+        { 2, "-nan", 0.0f, "0.1000000" },
+        { 3, " nan", 0.0f, "0.0000000" },
+        { 4, "+NAN", 0.0f, "-INF" },
+        { 5, "  -NaN", 0.0f, "-INF" },
+        // infinities still clamp to the ends
+        { 2, "inf", 1.0f, "300.0000000" },
+        { 5, "Inf", 1.0f, "6.0" },
+        { 1, "-inf", 0.0f, "0.0000000" },
     };
 
     for (const auto& c : cases)
@@ -137,6 +149,12 @@ TEST_F (HostParameters, TypedTextIsAPlainNumberInTheParametersUnitsClampedIntoRa
         const float position = at (c.index).getValueForText (c.typed);
         EXPECT_EQ (position, c.position);
         EXPECT_EQ (at (c.index).getText (position, 1024), c.shownAs);
+
+        // Text the framework's reader takes for not-a-number answers as "0" does.
+        if (std::isnan (juce::String (c.typed).getFloatValue()))
+        {
+            EXPECT_EQ (position, at (c.index).getValueForText ("0"));
+        }
     }
 
     // The plug-in turns a position back into start + (end - start) * position in

@@ -97,12 +97,28 @@ TEST (Parameters, AssignedValuesAreClampedAndTypedTextIsAPlainNumber)
         { p.outGainParam, "0.5", 0.5f },
         { p.mixParam, "50", 1.0f },     // a fraction despite its "%" label
         { p.intensityParam, "twelve", 1.0f },
+        // what the framework's number reader takes for not-a-number reads as 0 too
+        { p.intensityParam, "nan", 1.0f },
+        { p.mixParam, "NaN", 0.0f },
+        { p.modRateParam, "-nan", 0.1f },
+        { p.modDepthParam, " nan", 0.0f },
+        { p.inGainParam, "+NAN", 0.0f },
+        { p.outGainParam, "  -NaN", 0.0f },
+        // infinities still clamp to the ends
+        { p.modRateParam, "inf", 300.0f },
+        { p.mixParam, "-inf", 0.0f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.parameter->getParameterID()) + " <- " + c.typed);
-        c.parameter->setValueNotifyingHost (hosted (c.parameter).getValueForText (c.typed));
+        const float position = hosted (c.parameter).getValueForText (c.typed);
+        EXPECT_FALSE (std::isnan (position));
+        if (std::isnan (juce::String (c.typed).getFloatValue()))
+        {
+            EXPECT_EQ (toBits (position), toBits (hosted (c.parameter).getValueForText ("0")));
+        }
+        c.parameter->setValueNotifyingHost (position);
         EXPECT_EQ (toBits (c.parameter->get()), toBits (c.stored));
     }
 }
