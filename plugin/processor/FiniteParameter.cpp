@@ -1,5 +1,7 @@
 #include "FiniteParameter.h"
 
+#include "NumberText.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -64,7 +66,7 @@ juce::AudioParameterFloatAttributes FiniteParameter::withNumberTextReading (cons
 {
     auto read = attributes.getValueFromStringFunction();
     if (read == nullptr)
-        read = [] (const juce::String& text) { return text.getFloatValue(); };  // the framework's default
+        read = [] (const juce::String& text) { return (float) readNumber (text); };
 
     // Infinities are left alone: the range clamps them to its ends.
     return attributes.withValueFromStringFunction ([read] (const juce::String& text)

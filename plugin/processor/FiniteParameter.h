@@ -27,11 +27,14 @@
 // reports it until the host sends another; the text it gives for it is then
 // the text of the value held.)
 //
-// Text typed into the host is read by the framework's number reader, which
-// takes "nan" (any case, signed or after spaces) for not-a-number, and its
-// clamping into the range lets that through as the normalised value the host
-// is answered. Such text reads as 0 here, as any other text that is not a
-// number does, and is then clamped into the range like it.
+// Text typed into the host is read as a plain number by readNumber
+// (NumberText.h), the reader the saved state uses: the framework's own, except
+// that an exponent too long for it reads as huge or tiny rather than as some
+// unrelated number. Like the framework's, it takes "nan" (any case, signed or
+// after spaces) for not-a-number, and the framework's clamping into the range
+// would let that through as the normalised value the host is answered. Such
+// text reads as 0 here, as any other text that is not a number does, and is
+// then clamped into the range like it.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,7 +45,8 @@ public:
     // As juce::AudioParameterFloat's. The value text is the attributes' own
     // function, or the framework's default (seven decimals, cut to the length
     // asked for) when they have none; so is the text-to-value function (the
-    // default reads a plain number), except that not-a-number reads as 0.
+    // default reads a plain number with readNumber), except that not-a-number
+    // reads as 0.
     FiniteParameter (const juce::ParameterID& parameterID,
                      const juce::String& parameterName,
                      juce::NormalisableRange<float> normalisableRange,

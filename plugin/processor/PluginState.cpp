@@ -1,5 +1,6 @@
 // Saved state: one XML element with the six parameter values as attributes,
 // in the framework's binary XML wrapper.
+#include "NumberText.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -176,44 +177,6 @@ namespace
                 }
             }
         }
-    }
-
-    // The framework's number reader, except for exponents of ten digits or more
-    // (leading zeros aside), which it gathers in an int that overflows. Any such
-    // exponent makes the number infinite or zero, as 999999999 does, so it is
-    // read as that.
-    double readNumber (const juce::String& text)
-    {
-        auto p = text.getCharPointer();
-        p.incrementToEndOfWhitespace();
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        for (bool point = false; p.isDigit() || (*p == '.' && ! point); ++p)
-            point = point || *p == '.';
-
-        if (*p != 'e' && *p != 'E')
-            return text.getDoubleValue();
-
-        ++p;
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        while (*p == '0')
-            ++p;
-
-        const auto digitsStart = p;
-        int digits = 0;
-
-        for (; p.isDigit(); ++p)
-            ++digits;
-
-        if (digits < 10)
-            return text.getDoubleValue();
-
-        return (juce::String (text.getCharPointer(), digitsStart) + "999999999" + juce::String (p)).getDoubleValue();
     }
 }
 

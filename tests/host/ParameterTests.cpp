@@ -2,6 +2,7 @@
 // names, labels and numbers it stores automation under, the value texts, and
 // what typed text turns into.
 #include "HostSupport.h"
+#include "../support/TypedText.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,26 @@ TEST_F (HostParameters, TypedTextIsAPlainNumberInTheParametersUnitsClampedIntoRa
         { 2, "inf", 1.0f, "300.0000000" },
         { 5, "Inf", 1.0f, "6.0" },
         { 1, "-inf", 0.0f, "0.0000000" },
+        // an exponent too long for an int is huge or tiny, whatever its length;
+        // leading zeros do not make an exponent long
+        { 0, "1e4294967296", 1.0f, "50.0000000" },
+        { 0, "40e-4294967296", 0.0f, "1.0000000" },
+        { 0, "1e+0000000000001", 9.0f / 49.0f, "10.0000000" },
+        { 1, "1E+3000000000", 1.0f, "1.0000000" },
+        { 1, "0.5e-4294967296", 0.0f, "0.0000000" },
+        { 1, "5e-0000000000001", 0.5f, "0.5000000" },
+        { 2, "2e4294967296", 1.0f, "300.0000000" },
+        { 2, "2e-4294967296", 0.0f, "0.1000000" },
+        { 2, "3e0000000000000", (3.0f - 0.1f) / (300.0f - 0.1f), "3.0000000" },
+        { 3, "3e4294967296", 1.0f, "20.0000000" },
+        { 3, "1e-4294967296", 0.0f, "0.0000000" },
+        { 3, "1e0000000000001", 0.5f, "10.0000000" },
+        { 4, "0.5e4294967296", 1.0f, "6.0" },
+        { 4, "1e-4294967296", 0.0f, "-INF" },
+        { 4, "0.5e0000000000000", 0.5f / topGain, "-6.0" },
+        { 5, "1.5E+04294967296", 1.0f, "6.0" },
+        { 5, "0.5E-04294967296", 0.0f, "-INF" },
+        { 5, "1E+00000000000000", 1.0f / topGain, "0.0" },
     };
 
     for (const auto& c : cases)
@@ -151,7 +172,7 @@ TEST_F (HostParameters, TypedTextIsAPlainNumberInTheParametersUnitsClampedIntoRa
         EXPECT_EQ (at (c.index).getText (position, 1024), c.shownAs);
 
         // Text the framework's reader takes for not-a-number answers as "0" does.
-        if (std::isnan (juce::String (c.typed).getFloatValue()))
+        if (typed::readsAsNotANumber (c.typed))
         {
             EXPECT_EQ (position, at (c.index).getValueForText ("0"));
         }

@@ -2,6 +2,7 @@
 // text of the two gains.
 #include "GainText.h"
 #include "ProcessorRig.h"
+#include "TypedText.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,26 @@ TEST (Parameters, AssignedValuesAreClampedAndTypedTextIsAPlainNumber)
         // infinities still clamp to the ends
         { p.modRateParam, "inf", 300.0f },
         { p.mixParam, "-inf", 0.0f },
+        // an exponent too long for an int is huge or tiny, whatever its length;
+        // leading zeros do not make an exponent long
+        { p.intensityParam, "1e4294967296", 50.0f },
+        { p.intensityParam, "40e-4294967296", 1.0f },
+        { p.intensityParam, "1e+0000000000001", 10.0f },
+        { p.mixParam, "1E+3000000000", 1.0f },
+        { p.mixParam, "0.5e-4294967296", 0.0f },
+        { p.mixParam, "5e-0000000000001", 0.5f },
+        { p.modRateParam, "2e4294967296", 300.0f },
+        { p.modRateParam, "2e-4294967296", 0.1f },
+        { p.modRateParam, "3e0000000000000", 3.0f },
+        { p.modDepthParam, "3e4294967296", 20.0f },
+        { p.modDepthParam, "1e-4294967296", 0.0f },
+        { p.modDepthParam, "1e0000000000001", 10.0f },
+        { p.inGainParam, "0.5e4294967296", reference::topGain },
+        { p.inGainParam, "1e-4294967296", 0.0f },
+        { p.inGainParam, "0.5e0000000000000", 0.5f },
+        { p.outGainParam, "1.5E+04294967296", reference::topGain },
+        { p.outGainParam, "0.5E-04294967296", 0.0f },
+        { p.outGainParam, "1E+00000000000000", 1.0f },
     };
 
     for (const auto& c : cases)
@@ -114,7 +135,7 @@ TEST (Parameters, AssignedValuesAreClampedAndTypedTextIsAPlainNumber)
         SCOPED_TRACE (juce::String (c.parameter->getParameterID()) + " <- " + c.typed);
         const float position = hosted (c.parameter).getValueForText (c.typed);
         EXPECT_FALSE (std::isnan (position));
-        if (std::isnan (juce::String (c.typed).getFloatValue()))
+        if (typed::readsAsNotANumber (c.typed))
         {
             EXPECT_EQ (toBits (position), toBits (hosted (c.parameter).getValueForText ("0")));
         }
