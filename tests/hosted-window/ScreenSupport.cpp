@@ -22,22 +22,43 @@ namespace screen
             return connection.display;
         }
 
+        // Events queued with no delay: the server stamps each with its time when
+        // it takes it.
         void moveTo (juce::Point<int> p)
         {
             XTestFakeMotionEvent (display(), -1, p.x, p.y, CurrentTime);
-            XFlush (display());
         }
 
         void button (bool down)
         {
             XTestFakeButtonEvent (display(), 1, down ? True : False, CurrentTime);
-            XFlush (display());
+        }
+
+        // Sends what is queued in one go and waits until the server has taken it.
+        void send()
+        {
+            XSync (display(), False);
         }
     }
 
     void pump (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() >= deadline)
+                return false;
+
+            pump (10);
+        }
+
+        return true;
     }
 
     juce::Image grab (juce::Rectangle<int> area)
@@ -78,32 +99,25 @@ namespace screen
         return file;
     }
 
-    void drag (juce::Point<int> from, juce::Point<int> to, int steps, int millisecondsPerStep)
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps)
     {
         moveTo (from);
-        pump (millisecondsPerStep);
         button (true);
-        pump (millisecondsPerStep);
 
         for (int i = 1; i <= steps; ++i)
-        {
             moveTo (from + (to - from) * i / steps);
-            pump (millisecondsPerStep);
-        }
 
         button (false);
-        pump (millisecondsPerStep);
+        send();
     }
 
     void doubleClick (juce::Point<int> at)
     {
         moveTo (at);
-        pump (50);
         button (true);
         button (false);
-        pump (40);
         button (true);
         button (false);
-        pump (100);
+        send();
     }
 }

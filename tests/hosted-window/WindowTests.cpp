@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace
 {
     // The window's fixed geometry, in the window's own coordinates.
     const juce::Rectangle<int> plotArea { 420, 28, 457, 241 };
-    const juce::Point<int> intensityKnobCentre { 442 + 23, 312 + 23 };
+    const juce::Rectangle<int> intensityKnob { 442, 312, 46, 46 };
+    const juce::Point<int> intensityKnobCentre = intensityKnob.getCentre();
     const juce::Point<int> inGainKnobCentre { 742 + 23, 312 + 23 };
 
     struct ShownEditor
@@ -33,6 +36,9 @@ namespace
 
         juce::Rectangle<int> screenArea() const { return editor->getScreenBounds(); }
         juce::Point<int> toScreen (juce::Point<int> local) const { return editor->getScreenPosition() + local; }
+
+        // Runs the message loop until the plug-in's window is on the screen, drawn.
+        bool waitUntilDrawn() const;
     };
 
     struct ChangeCounter : juce::AudioProcessorParameter::Listener
@@ -42,17 +48,68 @@ namespace
         void parameterGestureChanged (int, bool) override {}
     };
 
+    int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& counts)
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (counts (pixels.getPixelColour (x, y)))
+                    ++count;
+        return count;
+    }
+
     int countAccentPixels (const juce::Image& image)
     {
-        int count = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                if (c.getRed() > 180 && c.getGreen() < 110 && c.getBlue() < 90)
-                    ++count;
-            }
-        return count;
+        return countPixels (image, image.getBounds(), [] (juce::Colour c)
+        {
+            return c.getRed() > 180 && c.getGreen() < 110 && c.getBlue() < 90;
+        });
+    }
+
+    // Captions, read-outs, knob arcs and the curve are drawn in the accent colour:
+    // a window with this many such pixels is drawn.
+    const int accentPixelsOfADrawnWindow = 2000;
+
+    bool ShownEditor::waitUntilDrawn() const
+    {
+        return screen::pumpUntil ([this] { return countAccentPixels (screen::grab (screenArea())) > accentPixelsOfADrawnWindow; });
+    }
+
+    // The framework's splash (JUCE_DISPLAY_SPLASH_SCREEN) in a picture of the
+    // window: its logo, drawn in the window's bottom-right 369 x 189 pixels, has
+    // a ring in #8dc63f, a green the window itself does not use.
+    bool showsSplash (const juce::Image& window)
+    {
+        const auto corner = window.getBounds().removeFromBottom (189).removeFromRight (369);
+        return countPixels (window, corner, [] (juce::Colour c)
+        {
+            return std::abs (c.getRed() - 0x8d) < 12 && std::abs (c.getGreen() - 0xc6) < 12 && std::abs (c.getBlue() - 0x3f) < 12;
+        }) > 50;
+    }
+
+    // Where two pictures of the same size differ: how many pixels, and the
+    // rectangle around them.
+    struct Difference
+    {
+        int pixels = 0;
+        juce::Rectangle<int> area;
+    };
+
+    Difference difference (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData pixelsOfA (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData pixelsOfB (b, juce::Image::BitmapData::readOnly);
+        Difference d;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (pixelsOfA.getPixelColour (x, y) != pixelsOfB.getPixelColour (x, y))
+                {
+                    ++d.pixels;
+                    d.area = d.area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                              : d.area.getUnion ({ x, y, 1, 1 });
+                }
+        return d;
     }
 }
 
@@ -68,7 +125,7 @@ TEST (Window, OpensAtItsFixedSizeAndAKnobDragReachesTheHost)
     ASSERT_NE (shown.editor, nullptr);
     EXPECT_EQ (shown.editor->getWidth(), 916);
     EXPECT_EQ (shown.editor->getHeight(), 532);
-    screen::pump (1500);
+    ASSERT_TRUE (shown.waitUntilDrawn()) << "the window never appeared";
 
     auto* intensity = host::parameter (*plugin, "Intensity");
     ASSERT_NE (intensity, nullptr);
@@ -76,10 +133,16 @@ TEST (Window, OpensAtItsFixedSizeAndAKnobDragReachesTheHost)
 
     ChangeCounter counter;
     intensity->addListener (&counter);
+    const auto knobOnScreen = intensityKnob + shown.editor->getScreenPosition();
+    const auto knobBefore = screen::grab (knobOnScreen);
 
-    // Drag the intensity knob upwards in the plug-in's own window.
-    screen::drag (shown.toScreen (intensityKnobCentre), shown.toScreen (intensityKnobCentre.translated (0, -60)), 20, 20);
-    screen::pump (300);
+    // Drag the intensity knob upwards in the plug-in's own window, and wait until
+    // the host has a new value and the window shows the knob turned.
+    screen::drag (shown.toScreen (intensityKnobCentre), shown.toScreen (intensityKnobCentre.translated (0, -60)), 20);
+    screen::pumpUntil ([&]
+    {
+        return intensity->getValue() != before && difference (knobBefore, screen::grab (knobOnScreen)).pixels > 0;
+    });
 
     intensity->removeListener (&counter);
     EXPECT_GT (counter.changes.load(), 0);
@@ -88,8 +151,7 @@ TEST (Window, OpensAtItsFixedSizeAndAKnobDragReachesTheHost)
     const auto shot = screen::grab (shown.screenArea());
     const auto file = screen::save (shot, "window.png");
     EXPECT_TRUE (file.existsAsFile());
-    // Captions, read-outs, knob arcs and the curve are drawn in the accent colour.
-    EXPECT_GT (countAccentPixels (shot), 2000);
+    EXPECT_GT (countAccentPixels (shot), accentPixelsOfADrawnWindow);
 
     shown.editor.reset();
     plugin->releaseResources();
@@ -107,10 +169,11 @@ TEST (Window, DoubleClickReturnsAGainKnobToZeroDecibels)
 
     ShownEditor shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
-    screen::pump (1500);
+    ASSERT_TRUE (shown.waitUntilDrawn()) << "the window never appeared";
 
+    // A click alone leaves a knob where it is: only the double-click moves it.
     screen::doubleClick (shown.toScreen (inGainKnobCentre));
-    screen::pump (300);
+    screen::pumpUntil ([&] { return inGain->getValue() != 0.25f; });
 
     // 0 dB is a factor of 1: its place in the range 0 .. 10^0.3.
     const float topOfRange = (float) std::pow (10.0, 6.0 * 0.05);
@@ -130,7 +193,7 @@ TEST (Window, ClosesAndReopensTenTimes)
         ASSERT_NE (shown.editor, nullptr) << "opening " << i;
         EXPECT_EQ (shown.editor->getWidth(), 916);
         EXPECT_EQ (shown.editor->getHeight(), 532);
-        screen::pump (150);
+        ASSERT_TRUE (shown.waitUntilDrawn()) << "opening " << i;
         EXPECT_EQ (plugin->getActiveEditor(), shown.editor.get());
     }
 
@@ -145,6 +208,19 @@ TEST (Window, TheCurveMovesWhileAudioRunsAndNothingElseDoes)
 
     // Sweep the drive well away from the base so the oscillator visibly moves the curve.
     host::parameter (*plugin, "Mod Depth")->setValueNotifyingHost (0.5f);
+
+    // The framework draws its splash over the first window a loaded module opens,
+    // in the same pass as the window itself, and over any window opened less
+    // than 2 s (by its millisecond counter) after that; then it fades it out,
+    // changing pixels outside the plot. So the window is opened until it is drawn,
+    // closed, and opened again 2 s later, without the splash.
+    {
+        ShownEditor withSplash (*plugin);
+        ASSERT_NE (withSplash.editor, nullptr);
+        ASSERT_TRUE (withSplash.waitUntilDrawn()) << "the window never appeared";
+    }
+    const auto splashDrawnBy = juce::Time::getMillisecondCounter();
+    screen::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - splashDrawnBy >= 2000; });
 
     std::atomic<bool> running { true };
     std::thread audio ([&]
@@ -167,12 +243,16 @@ TEST (Window, TheCurveMovesWhileAudioRunsAndNothingElseDoes)
 
     ShownEditor shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
-
-    // Wait for the framework's splash overlay to fade out (it is animated too).
-    screen::pump (5000);
+    const bool drawn = shown.waitUntilDrawn();
     const auto first = screen::grab (shown.screenArea());
-    screen::pump (120);
-    const auto second = screen::grab (shown.screenArea());
+
+    // However fast the machine, the curve has moved once enough pixels have changed.
+    juce::Image second;
+    screen::pumpUntil ([&]
+    {
+        second = screen::grab (shown.screenArea());
+        return difference (first, second).pixels > 50;
+    });
 
     running = false;
     audio.join();
@@ -180,21 +260,14 @@ TEST (Window, TheCurveMovesWhileAudioRunsAndNothingElseDoes)
     screen::save (first, "curve-a.png");
     screen::save (second, "curve-b.png");
 
-    juce::Rectangle<int> changed;
-    int differing = 0;
-    for (int y = 0; y < first.getHeight(); ++y)
-        for (int x = 0; x < first.getWidth(); ++x)
-            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
-            {
-                ++differing;
-                changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                            : changed.getUnion ({ x, y, 1, 1 });
-            }
+    ASSERT_TRUE (drawn) << "the window never appeared";
+    EXPECT_FALSE (showsSplash (first));
 
-    EXPECT_GT (differing, 50);
+    const auto changed = difference (first, second);
+    EXPECT_GT (changed.pixels, 50);
     // The curve's segments are 3 px thick, so they may reach a pixel or two past the area.
-    EXPECT_TRUE (plotArea.expanded (2).contains (changed))
-        << "changed pixels span " << changed.toString() << ", plot area " << plotArea.toString();
+    EXPECT_TRUE (plotArea.expanded (2).contains (changed.area))
+        << "changed pixels span " << changed.area.toString() << ", plot area " << plotArea.toString();
 }
 
 // The module loaded, its window opened (so its fonts and pictures are made and
@@ -214,7 +287,7 @@ TEST (Window, ModuleWithItsWindowLoadsAndUnloadsTwentyTimes)
             {
                 ShownEditor shown (*plugin);
                 ASSERT_NE (shown.editor, nullptr) << "cycle " << cycle;
-                screen::pump (120);
+                ASSERT_TRUE (shown.waitUntilDrawn()) << "cycle " << cycle;
             }
             plugin->releaseResources();
         }
