@@ -67,8 +67,9 @@ namespace
         });
     }
 
-    // Captions, read-outs, knob arcs and the curve are drawn in the accent colour:
-    // a window with this many such pixels is drawn.
+    // The window's title picture, captions, read-outs, knob arcs and curve are
+    // in the accent red: a window with this many such pixels on the screen is
+    // drawn (one that draws nothing has none).
     const int accentPixelsOfADrawnWindow = 2000;
 
     bool ShownEditor::waitUntilDrawn() const
