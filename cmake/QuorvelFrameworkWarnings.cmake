@@ -53,14 +53,17 @@ function(quorvel_quiet_framework_sources)
         endif()
     endforeach()
 
-    list(FILTER framework_sources INCLUDE REGEX "^${juce_modules}/.*\\.(c|cpp|mm)$")
+    # (QUORVEL_MENDED_FRAMEWORK_DIR: the framework files that the build mends,
+    # cmake/QuorvelFrameworkMend.cmake.)
+    list(FILTER framework_sources INCLUDE REGEX "^(${juce_modules}|${QUORVEL_MENDED_FRAMEWORK_DIR})/.*\\.(c|cpp|mm)$")
     list(REMOVE_DUPLICATES framework_sources)
     if(NOT framework_sources OR NOT compiled_targets)
         message(FATAL_ERROR "quorvel_quiet_framework_sources: found no JUCE module sources or no targets")
     endif()
 
     # Source properties belong to a directory: set them where each target is made.
-    set_source_files_properties(${framework_sources}
+    # Appended: a mended file keeps the options it was given.
+    set_property(SOURCE ${framework_sources}
         TARGET_DIRECTORY ${compiled_targets}
-        PROPERTIES COMPILE_OPTIONS -w)
+        APPEND PROPERTY COMPILE_OPTIONS -w)
 endfunction()

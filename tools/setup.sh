@@ -30,6 +30,8 @@ export DEBIAN_FRONTEND=noninteractive
 # of tools/build.sh's configuration, so none of their packages is needed.
 packages=(
     build-essential cmake ninja-build pkg-config
+    # applies framework/vst3-client.patch to a copy of JUCE's VST3 client
+    patch
     # JUCE 7.0.5 with its CMake package and juceaide (pulls in its -dev dependencies)
     juce-modules-source
 )

@@ -30,4 +30,29 @@ namespace probe
     std::string moduleBinary (const std::string& bundle);
 
     Factory readFactory (const std::string& bundle);
+
+    // One call a host makes through the SDK's interfaces, with an argument that
+    // may lie outside what the module has.
+    enum class Call
+    {
+        classInfo,         // IPluginFactory::getClassInfo (argument, ...)
+        classInfo2,        // IPluginFactory2::getClassInfo2 (argument, ...)
+        classInfoUnicode,  // IPluginFactory3::getClassInfoUnicode (argument, ...)
+        parameterInfo,     // IEditController::getParameterInfo (argument, ...), the
+                           // controller initialised and connected to its component
+        busArrangements,   // IAudioProcessor::setBusArrangements with 'argument'
+                           // stereo buses each way, on the initialised component
+    };
+
+    struct Answer
+    {
+        std::string error;        // empty when the call was made
+        std::int32_t result = 0;  // what it returned (a tresult)
+    };
+
+    // Loads the module, makes the call and unloads the module again, as a host would.
+    Answer ask (const std::string& bundle, Call call, std::int32_t argument);
+
+    // The SDK's name for a result ("kResultOk", "kInvalidArgument", ...).
+    std::string resultName (std::int32_t result);
 }

@@ -2,9 +2,12 @@
 // module scanned by Ardour's VST3 scanner, a real host's tool.
 #include "FactoryProbe.h"
 
+#include "pluginterfaces/base/funknown.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +118,70 @@ TEST (Factory, ModuleCanBeLoadedAndUnloadedRepeatedly)
         const auto f = probe::readFactory (bundlePath());
         ASSERT_EQ (f.error, "") << "round " << i;
         ASSERT_EQ (f.classes.size(), 2u) << "round " << i;
+    }
+}
+
+namespace
+{
+    // Makes one call in this process, writes its answer to stderr and ends the
+    // process: what a death test's child does.
+    [[noreturn]] void answerAndExit (probe::Call call, std::int32_t argument)
+    {
+        const auto answer = probe::ask (bundlePath(), call, argument);
+        if (answer.error.empty())
+            std::fprintf (stderr, "answered %s.\n", probe::resultName (answer.result).c_str());
+        else
+            std::fprintf (stderr, "could not make the call: %s\n", answer.error.c_str());
+        std::fflush (stderr);
+        std::_Exit (answer.error.empty() ? 0 : 1);
+    }
+}
+
+// Indices the module does not have, and more buses than it has, are refused
+// with the SDK's answer. Each row runs in a process of its own (a death test),
+// so a crash or an abort fails its own row and not the whole program. The rows
+// just inside each range show where the edge is.
+TEST (Factory, RefusesIndicesAndBusesItDoesNotHave)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    using probe::Call;
+    using namespace Steinberg;
+    struct Row
+    {
+        Call call;
+        const char* name;
+        std::int32_t argument;  // an index, or the number of stereo buses each way
+        tresult expected;
+    };
+    // Two classes (component, controller); seven parameters (six and Bypass);
+    // one bus each way.
+    const Row rows[] = {
+        { Call::classInfo, "getClassInfo", 1, kResultOk },
+        { Call::classInfo, "getClassInfo", -1, kInvalidArgument },
+        { Call::classInfo, "getClassInfo", 2, kInvalidArgument },
+        { Call::classInfo, "getClassInfo", 1000, kInvalidArgument },
+        { Call::classInfo2, "getClassInfo2", 1, kResultOk },
+        { Call::classInfo2, "getClassInfo2", -1, kInvalidArgument },
+        { Call::classInfo2, "getClassInfo2", 2, kInvalidArgument },
+        { Call::classInfo2, "getClassInfo2", 1000, kInvalidArgument },
+        { Call::classInfoUnicode, "getClassInfoUnicode", 1, kResultOk },
+        { Call::classInfoUnicode, "getClassInfoUnicode", -1, kInvalidArgument },
+        { Call::classInfoUnicode, "getClassInfoUnicode", 2, kInvalidArgument },
+        { Call::classInfoUnicode, "getClassInfoUnicode", 1000, kInvalidArgument },
+        { Call::parameterInfo, "getParameterInfo", 6, kResultOk },
+        { Call::parameterInfo, "getParameterInfo", -1, kInvalidArgument },
+        { Call::parameterInfo, "getParameterInfo", 7, kInvalidArgument },
+        { Call::parameterInfo, "getParameterInfo", INT_MAX, kInvalidArgument },
+        { Call::busArrangements, "setBusArrangements, stereo buses each way:", 1, kResultTrue },
+        { Call::busArrangements, "setBusArrangements, stereo buses each way:", 2, kResultFalse },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::string (row.name) + " " + std::to_string (row.argument));
+        EXPECT_EXIT (answerAndExit (row.call, row.argument), ::testing::ExitedWithCode (0),
+                     "answered " + probe::resultName (row.expected) + "\\.");
     }
 }
 

@@ -1,6 +1,7 @@
 // The plug-in's window opened from the loaded bundle by the JUCE host, on a
 // virtual X display: the view, a knob turned with the mouse, the host told,
-// repeated opening and closing, and the curve moving while audio runs.
+// repeated opening and closing, two instances' windows side by side, and the
+// curve moving while audio runs.
 #include "HostSupport.h"
 #include "../support/LoadedModules.h"
 #include "ScreenSupport.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace
@@ -24,12 +26,12 @@ namespace
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor;
 
-        explicit ShownEditor (juce::AudioPluginInstance& plugin)
+        explicit ShownEditor (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft = { 40, 30 })
             : editor (plugin.createEditorIfNeeded())
         {
             if (editor == nullptr)
                 return;
-            editor->setTopLeftPosition (40, 30);
+            editor->setTopLeftPosition (topLeft);
             editor->addToDesktop (0);
             editor->setVisible (true);
         }
@@ -269,6 +271,42 @@ TEST (Window, TheCurveMovesWhileAudioRunsAndNothingElseDoes)
     // The curve's segments are 3 px thick, so they may reach a pixel or two past the area.
     EXPECT_TRUE (plotArea.expanded (2).contains (changed.area))
         << "changed pixels span " << changed.area.toString() << ", plot area " << plotArea.toString();
+}
+
+// Two instances' windows in one host, which hands both views the same run loop:
+// closing one leaves the other serviced, so it still follows its parameters.
+TEST (Window, ClosingOneInstancesWindowLeavesAnothersWorking)
+{
+    auto first = host::load();
+    auto second = host::load();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    first->prepareToPlay (44100.0, 512);
+    second->prepareToPlay (44100.0, 512);
+
+    auto closing = std::make_unique<ShownEditor> (*first);
+    ASSERT_NE (closing->editor, nullptr);
+    ASSERT_TRUE (closing->waitUntilDrawn()) << "the first window never appeared";
+
+    // To the right of the first: each window's pixels are its own.
+    ShownEditor staying (*second, { 40 + 916 + 20, 30 });
+    ASSERT_NE (staying.editor, nullptr);
+    ASSERT_FALSE (staying.screenArea().intersects (closing->screenArea()));
+    ASSERT_TRUE (staying.waitUntilDrawn()) << "the second window never appeared";
+    const auto knobOnScreen = intensityKnob + staying.editor->getScreenPosition();
+
+    closing.reset();
+
+    auto* intensity = host::parameter (*second, "Intensity");
+    ASSERT_NE (intensity, nullptr);
+    const auto knobBefore = screen::grab (knobOnScreen);
+    intensity->setValueNotifyingHost (intensity->getValue() < 0.5f ? 0.9f : 0.1f);
+
+    EXPECT_TRUE (screen::pumpUntil ([&] { return difference (knobBefore, screen::grab (knobOnScreen)).pixels > 0; }))
+        << "the second window did not show the new intensity once the first was closed";
+
+    first->releaseResources();
+    second->releaseResources();
 }
 
 // The module loaded, its window opened (so its fonts and pictures are made and

@@ -12,7 +12,9 @@
 #   - without a signing identity nothing signs it, and the configure says so;
 #     with one (from the environment), codesign runs on the whole bundle after
 #     JUCE's last post-build step;
-#   - the tests and benchmarks are left out.
+#   - the tests and benchmarks are left out;
+#   - the bundle compiles JUCE's VST3 client as mended in the build folder
+#     (framework/vst3-client.patch), not the installed one.
 #
 #   check_macos_config.sh <source dir> <scratch dir> <JUCE CMake dir> <JUCE modules dir>
 set -euo pipefail
@@ -99,6 +101,12 @@ if configure unsigned QUORVEL_CODESIGN_IDENTITY=; then
     grep -q -- '-- Quorvel: macOS bundle com.vexo.quorvel for x86_64, macOS 10.11 and later, not code-signed' \
         "$work/unsigned.log" || fail "configure output does not say the bundle stays unsigned"
 
+    client_unit="juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+    grep -q "^build [^:]*Quorvel_VST3[^:]*: [^ ]* $work/unsigned/framework/$client_unit " "$work/unsigned/build.ninja" \
+        || fail "the bundle does not compile the mended VST3 client"
+    ! grep -q "^build .*: CXX_COMPILER[^ ]* $modules/$client_unit " "$work/unsigned/build.ninja" \
+        || fail "the bundle compiles the installed VST3 client"
+
     grep -q '^QUORVEL_BUILD_TESTS:BOOL=OFF$' "$work/unsigned/CMakeCache.txt" || fail "tests not left out"
     grep -q '^QUORVEL_BUILD_BENCHMARKS:BOOL=OFF$' "$work/unsigned/CMakeCache.txt" || fail "benchmarks not left out"
 fi
@@ -118,4 +126,4 @@ if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "macOS configure: identifier, architecture, oldest macOS, exports and signing as expected"
+echo "macOS configure: identifier, architecture, oldest macOS, exports, signing and the mended VST3 client as expected"
