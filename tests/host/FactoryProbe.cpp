@@ -139,22 +139,25 @@ namespace probe
                         && std::strcmp (info.category, kVstAudioEffectClass) == 0)
                         component = create<Vst::IComponent> (factory, info.cid);
                 }
-                if (component == nullptr || component->initialize (nullptr) != kResultOk)
+                // Each is kept only once initialised, so that it is terminated.
+                if (component != nullptr && component->initialize (nullptr) != kResultOk)
+                    component = nullptr;
+                if (component == nullptr)
                 {
                     error = "no audio component, or it would not initialise";
                     return;
                 }
-                componentInitialised = true;
 
                 TUID controllerId {};
                 if (component->getControllerClassId (controllerId) == kResultOk)
                     controller = create<Vst::IEditController> (factory, controllerId);
-                if (controller == nullptr || controller->initialize (nullptr) != kResultOk)
+                if (controller != nullptr && controller->initialize (nullptr) != kResultOk)
+                    controller = nullptr;
+                if (controller == nullptr)
                 {
                     error = "no edit controller, or it would not initialise";
                     return;
                 }
-                controllerInitialised = true;
 
                 componentPoint = FUnknownPtr<Vst::IConnectionPoint> (component);
                 controllerPoint = FUnknownPtr<Vst::IConnectionPoint> (controller);
@@ -171,9 +174,9 @@ namespace probe
                     componentPoint->disconnect (controllerPoint);
                     controllerPoint->disconnect (componentPoint);
                 }
-                if (controllerInitialised)
+                if (controller != nullptr)
                     controller->terminate();
-                if (componentInitialised)
+                if (component != nullptr)
                     component->terminate();
             }
 
@@ -187,10 +190,9 @@ namespace probe
             }
 
             std::string error;  // empty when both were made and connected
-            IPtr<Vst::IComponent> component;
-            IPtr<Vst::IEditController> controller;
+            IPtr<Vst::IComponent> component;  // initialised
+            IPtr<Vst::IEditController> controller;  // initialised
             IPtr<Vst::IConnectionPoint> componentPoint, controllerPoint;
-            bool componentInitialised = false, controllerInitialised = false;
         };
     }
 

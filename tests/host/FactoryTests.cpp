@@ -150,36 +150,47 @@ TEST (Factory, RefusesIndicesAndBusesItDoesNotHave)
     struct Row
     {
         Call call;
-        const char* name;
         std::int32_t argument;  // an index, or the number of stereo buses each way
         tresult expected;
     };
     // Two classes (component, controller); seven parameters (six and Bypass);
     // one bus each way.
     const Row rows[] = {
-        { Call::classInfo, "getClassInfo", 1, kResultOk },
-        { Call::classInfo, "getClassInfo", -1, kInvalidArgument },
-        { Call::classInfo, "getClassInfo", 2, kInvalidArgument },
-        { Call::classInfo, "getClassInfo", 1000, kInvalidArgument },
-        { Call::classInfo2, "getClassInfo2", 1, kResultOk },
-        { Call::classInfo2, "getClassInfo2", -1, kInvalidArgument },
-        { Call::classInfo2, "getClassInfo2", 2, kInvalidArgument },
-        { Call::classInfo2, "getClassInfo2", 1000, kInvalidArgument },
-        { Call::classInfoUnicode, "getClassInfoUnicode", 1, kResultOk },
-        { Call::classInfoUnicode, "getClassInfoUnicode", -1, kInvalidArgument },
-        { Call::classInfoUnicode, "getClassInfoUnicode", 2, kInvalidArgument },
-        { Call::classInfoUnicode, "getClassInfoUnicode", 1000, kInvalidArgument },
-        { Call::parameterInfo, "getParameterInfo", 6, kResultOk },
-        { Call::parameterInfo, "getParameterInfo", -1, kInvalidArgument },
-        { Call::parameterInfo, "getParameterInfo", 7, kInvalidArgument },
-        { Call::parameterInfo, "getParameterInfo", INT_MAX, kInvalidArgument },
-        { Call::busArrangements, "setBusArrangements, stereo buses each way:", 1, kResultTrue },
-        { Call::busArrangements, "setBusArrangements, stereo buses each way:", 2, kResultFalse },
+        { Call::classInfo, 1, kResultOk },
+        { Call::classInfo, -1, kInvalidArgument },
+        { Call::classInfo, 2, kInvalidArgument },
+        { Call::classInfo, 1000, kInvalidArgument },
+        { Call::classInfo2, 1, kResultOk },
+        { Call::classInfo2, -1, kInvalidArgument },
+        { Call::classInfo2, 2, kInvalidArgument },
+        { Call::classInfo2, 1000, kInvalidArgument },
+        { Call::classInfoUnicode, 1, kResultOk },
+        { Call::classInfoUnicode, -1, kInvalidArgument },
+        { Call::classInfoUnicode, 2, kInvalidArgument },
+        { Call::classInfoUnicode, 1000, kInvalidArgument },
+        { Call::parameterInfo, 6, kResultOk },
+        { Call::parameterInfo, -1, kInvalidArgument },
+        { Call::parameterInfo, 7, kInvalidArgument },
+        { Call::parameterInfo, INT_MAX, kInvalidArgument },
+        { Call::busArrangements, 1, kResultTrue },
+        { Call::busArrangements, 2, kResultFalse },
+    };
+    const auto callName = [] (Call call)
+    {
+        switch (call)
+        {
+            case Call::classInfo: return "getClassInfo";
+            case Call::classInfo2: return "getClassInfo2";
+            case Call::classInfoUnicode: return "getClassInfoUnicode";
+            case Call::parameterInfo: return "getParameterInfo";
+            case Call::busArrangements: return "setBusArrangements, stereo buses each way:";
+        }
+        return "?";
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (std::string (row.name) + " " + std::to_string (row.argument));
+        SCOPED_TRACE (std::string (callName (row.call)) + " " + std::to_string (row.argument));
         EXPECT_EXIT (answerAndExit (row.call, row.argument), ::testing::ExitedWithCode (0),
                      "answered " + probe::resultName (row.expected) + "\\.");
     }
